@@ -1,8 +1,8 @@
 // Data packets: decode, read every cell through every accessor, and write
 // the table again; a packet that decodes has exactly one encoding.
-#include <wire/datapacket.h>
-#include <wire/dataset.h>
-#include <wire/wireerror.h>
+#include "client/widgets/dataset.h"
+#include "wire/datapacket.h"
+#include "wire/wireerror.h"
 
 #include <cstdlib>
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     // the dataset over it: display texts with the money format
-    wire::DataSet ds;
+    widgets::DataSet ds;
     ds.setLocale(QLocale(QLocale::Turkish));
     ds.setTable(t);
     ds.setFloatDisplayFormat(QStringLiteral("#,###,##0.00"));

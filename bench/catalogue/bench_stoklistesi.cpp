@@ -7,11 +7,11 @@
 
 #include "client/app/girisform.h"
 #include "client/app/mainwindow.h"
+#include "client/app/startup.h"
 #include "client/app/messages.h"
 #include "client/app/process.h"
 #include "client/catalogue/stoklistesi.h"
 #include "tests/client/app/uidriver.h"
-#include "client/orders/sepetsayfasi.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/datasetmodel.h"
 #include "distributor/distributor.h"
@@ -38,6 +38,7 @@ const QString kQuery = u"FILTRESI"_s;
 
 distributor::Distributor *g_server = nullptr;
 TForm1 *g_window = nullptr;
+StockListPage *g_page = nullptr;
 double g_clientSeconds = 0;
 int g_clientRuns = 0;
 double g_serverSeconds = 0;
@@ -57,7 +58,7 @@ wire::Request searchRequest(const QByteArray &session)
 
 void BM_EnterToFilledGrid(benchmark::State &state)
 {
-    QLineEdit *box = g_window->araedit();
+    QLineEdit *box = g_window->host().searchBox();
     for (auto _ : state) {
         box->setText(kQuery);
         QElapsedTimer beat;
@@ -83,7 +84,7 @@ void BM_EnterToFilledGrid(benchmark::State &state)
         g_clientSeconds += seconds;
         ++g_clientRuns;
         g_longestStallMs = qMax(g_longestStallMs, longest);
-        g_rows = g_window->stokVerisi().recordCount();
+        g_rows = g_page->stok().recordCount();
     }
     state.counters[u"rows"_s.toStdString()] = g_rows;
     state.counters["longest_stall_ms"] = double(g_longestStallMs);
@@ -92,7 +93,7 @@ BENCHMARK(BM_EnterToFilledGrid)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 void BM_ServerOwnTime(benchmark::State &state)
 {
-    const wire::Request request = searchRequest(wire::marshal(g_window->sbilgi()));
+    const wire::Request request = searchRequest(wire::marshal(g_window->session().sbilgi()));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -149,8 +150,8 @@ int main(int argc, char **argv)
     process::setEnder([](int code) { std::fprintf(stderr, "process end %d\n", code); });
 
     TForm1 window;
-    SepetSayfasi *sepet = installBasketPage(window);
-    installStockListPage(window, *sepet);
+    installPages(window);
+    g_page = window.host().findChild<StockListPage *>();
     answerSignIn(u"BAYI"_s, u"1234"_s);
     if (!window.GirisYap()) {
         std::fprintf(stderr, "sign-in failed\n");

@@ -8,7 +8,7 @@
 #include "client/widgets/datasetmodel.h"
 #include "client/widgets/gridcolumn.h"
 #include "wire/datapacket.h"
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -33,7 +33,7 @@ constexpr int kRepetitions = 3;
 
 struct Fixture
 {
-    std::unique_ptr<wire::DataSet> dataSet;
+    std::unique_ptr<widgets::DataSet> dataSet;
     QList<widgets::GridColumn> columns;
 };
 
@@ -64,7 +64,7 @@ const Fixture &fixture()
                 .dateTime(day.addDays(r % 365));
         }
         Fixture out;
-        out.dataSet = std::make_unique<wire::DataSet>();
+        out.dataSet = std::make_unique<widgets::DataSet>();
         out.dataSet->loadPacket(w.finish());
         out.dataSet->setFloatDisplayFormat(u"#,###,##0.00"_s);
         out.dataSet->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -80,7 +80,7 @@ const Fixture &fixture()
 }
 
 // what a window would do without a model over the dataset: copy every cell
-std::unique_ptr<QStandardItemModel> standardModel(const wire::DataSet &ds)
+std::unique_ptr<QStandardItemModel> standardModel(const widgets::DataSet &ds)
 {
     auto m = std::make_unique<QStandardItemModel>(ds.recordCount(), ds.fieldCount());
     for (int r = 0; r < ds.recordCount(); ++r) {

@@ -8,7 +8,7 @@
 
 #include "bench/common/bestreporter.h"
 #include "wire/datapacket.h"
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -188,7 +188,7 @@ const Fixture &fixture()
 void BM_PacketToDataSet(benchmark::State &state)
 {
     const QByteArray &packet = fixture().packet;
-    wire::DataSet dataSet;
+    widgets::DataSet dataSet;
     for (auto _ : state) {
         dataSet.setTable(wire::Table::fromPacket(packet));
         benchmark::DoNotOptimize(dataSet.recordCount());
@@ -228,7 +228,7 @@ void BM_Memcpy(benchmark::State &state)
 // cell is read once through the dataset.
 void BM_DataSetReadAllCells(benchmark::State &state)
 {
-    wire::DataSet dataSet;
+    widgets::DataSet dataSet;
     dataSet.loadPacket(fixture().packet);
     for (auto _ : state) {
         qint64 sum = 0;

@@ -1,18 +1,17 @@
 #include "girisform.h"
 
 #include "await.h"
-#include "baglantiac.h"
 #include "busyindicator.h"
 #include "inifile.h"
 #include "messages.h"
 #include "pictures.h"
 #include "process.h"
+#include "session.h"
 #include "uppercaselineedit.h"
 #include "workstation.h"
 
-#include "client/server/serverconnection.h"
-#include "client/server/servermethods.h"
 #include "client/server/webaddresses.h"
+#include "client/widgets/style.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,16 +54,16 @@ Tgirisform::Steps &currentSteps()
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(u"QLabel { color: white; background: rgb(226, 10, 23); font-weight: bold; padding: 3px; }"_s);
+    label->setStyleSheet(u"QLabel { color: white; background: %1; font-weight: bold; padding: 3px; }"_s.arg(
+        style::kBrandRed.name()));
     return label;
 }
 
 } // namespace
 
-Tgirisform::Tgirisform(ServerConnection &bagim, wire::TSonucBilgisi &Bilgim, QWidget *parent)
+Tgirisform::Tgirisform(Session &session, QWidget *parent)
     : QDialog(parent)
-    , m_bagim(bagim)
-    , m_bilgim(Bilgim)
+    , m_session(session)
 {
     setWindowTitle(u"Giriş"_s);
     // its own taskbar entry: the main window is not visible yet
@@ -121,7 +120,7 @@ void Tgirisform::buildLayout()
                                this);
     contact->setObjectName(u"iletisim"_s);
     contact->setAlignment(Qt::AlignCenter);
-    contact->setStyleSheet(u"color: #2B3A4A; font-size: 11px;"_s);
+    contact->setStyleSheet(style::textColour(style::kDarkSlate) + u" font-size: 11px;"_s);
     grid->addWidget(contact, 5, 0, 1, 3);
 
     m_adi->installEventFilter(this);
@@ -243,18 +242,14 @@ void Tgirisform::Button1Click()
     m_button1->setEnabled(false);
     m_busy->start();
 
-    auto address = std::make_shared<QString>();
-    Async([address] {
-        *address = DisIpBul();
-        if (*address == adresler::icDisAdres())
+    Async([] { return DisIpBul(); }).Await(this, [this](const QString &address) {
+        // the addresses are the UI thread's: switched here, not in the body
+        if (!address.isEmpty() && address == adresler::icDisAdres())
             adresler::IcAdresleriKullan();
-    }).Await(
-        [this, address] {
-            m_button1->setText(u"Giriş!"_s);
-            m_busy->stop();
-            Devamet(*address);
-        },
-        this);
+        m_button1->setText(u"Giriş!"_s);
+        m_busy->stop();
+        Devamet(address);
+    });
 }
 
 void Tgirisform::Devamet(const QString &address)
@@ -264,78 +259,62 @@ void Tgirisform::Devamet(const QString &address)
         m_button1->setEnabled(true);
         return;
     }
-    m_bilgim.setDisip(address);
-    m_bagim.setHostName(adresler::sunucuadresi());
-    m_bagim.setPort(adresler::sunucuportu());
+    m_session.sbilgi().setDisip(address);
+    m_session.bagc().setHostName(adresler::sunucuadresi());
+    m_session.bagc().setPort(adresler::sunucuportu());
 
-    // the body works on its own record; the UI thread copies it over once
-    // the body is done, so no thread writes what another reads
-    struct Outcome
-    {
-        bool dogrusonuc = false;
-        wire::TSonucBilgisi fetched;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    outcome->fetched.Kopyala(m_bilgim);
-    // the clone is made here, on the thread that owns the connection
-    auto clone = std::shared_ptr<ServerConnection>(m_bagim.clone());
-    const QString idsi = m_idsi;
+    // the body fills a record of its own; the UI thread copies it into the
+    // session once the body is done, so no thread writes what another reads
     m_busy->start();
-    Async([outcome, clone, idsi] { outcome->dogrusonuc = GirisBilgisiAl(*clone, idsi, outcome->fetched); })
-        .Await([this, outcome] { finishSignIn(outcome->dogrusonuc, outcome->fetched); }, this);
+    m_session.call(
+        this,
+        [idsi = m_idsi](TServerMethods1Client &proxy) {
+            std::optional<wire::TSonucBilgisi> record = proxy.BuyukGetir(idsi);
+            if (record) {
+                record->setBilgiSayarAdi(BilgisayarAdiAl());
+                record->setBilgisayarKullanici(KullaniciAdiAl());
+                record->setIcip(IcIpAl());
+                record->setBILGISAYARID(CihazKimligiAl());
+                record->setDisip(DisIpBul());
+            }
+            return record;
+        },
+        [this](Reply<std::optional<wire::TSonucBilgisi>> fetched) {
+            finishSignIn(fetched.ok() ? fetched.value() : std::nullopt);
+        },
+        CallOptions::withRetries().quiet());
 }
 
-bool Tgirisform::GirisBilgisiAl(ServerConnection &clone, const QString &idsi, wire::TSonucBilgisi &fetched)
-{
-    if (!BaglantiAc(clone, false))
-        return false;
-    try {
-        TServerMethods1Client proxy(&clone);
-        const std::optional<wire::TSonucBilgisi> record = proxy.BuyukGetir(idsi);
-        if (!record)
-            return false;
-        fetched.Kopyala(*record);
-    } catch (const std::exception &) {
-        return false;
-    }
-    clone.close();
-
-    fetched.setBilgiSayarAdi(BilgisayarAdiAl());
-    fetched.setBilgisayarKullanici(KullaniciAdiAl());
-    fetched.setIcip(IcIpAl());
-    fetched.setBILGISAYARID(CihazKimligiAl());
-    fetched.setDisip(DisIpBul());
-    return true;
-}
-
-void Tgirisform::finishSignIn(bool dogrusonuc, const wire::TSonucBilgisi &fetched)
+void Tgirisform::finishSignIn(const std::optional<wire::TSonucBilgisi> &fetched)
 {
     m_busy->stop();
-    if (!dogrusonuc) {
+    // no record, a failed connection and a refused call all read the same
+    if (!fetched) {
         fail(kBaglantiKurulamadi, int(MesajTipi::Hata));
         return;
     }
-    m_bilgim.Kopyala(fetched);
+    wire::TSonucBilgisi &bilgi = m_session.sbilgi();
+    bilgi.Kopyala(*fetched);
 
     // the update comes before the device and credential checks
-    if (m_bilgim.Version() != 1) {
+    if (bilgi.Version() != 1) {
         if (currentSteps().guncellemeYap)
-            currentSteps().guncellemeYap(m_bagim, m_bilgim);
+            currentSteps().guncellemeYap(m_session);
         process::end(0);
         return;
     }
-    if (!m_bilgim.Varmi()) {
+    if (!bilgi.Varmi()) {
         IstekFormuAc(adresler::webadresi());
         process::end(0);
         return;
     }
-    if (m_adi->text() == m_bilgim.ADI() && m_sifre->text() == m_bilgim.SIFRE()) {
+    if (m_adi->text() == bilgi.ADI() && m_sifre->text() == bilgi.SIFRE()) {
         // remembered before the active flag is looked at, as users expect
         // their typing to be kept even when the account is closed
         AyarYaz();
-        if (m_bilgim.AKTIF() == 1) {
-            if (m_bilgim.MusteriTipi() == 1 || m_bilgim.MusteriTipi() == 2) {
-                const bool chosen = currentSteps().cariSectir && currentSteps().cariSectir(m_bagim, m_bilgim);
+        if (bilgi.AKTIF() == 1) {
+            if (bilgi.MusteriTipi() == 1 || bilgi.MusteriTipi() == 2) {
+                const bool chosen = currentSteps().cariSectir && currentSteps().cariSectir(m_session);
                 if (!chosen) {
                     process::end(0);
                     return;

@@ -5,12 +5,13 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class BusyIndicator;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class ServerConnection;
+class Session;
 
 // The sign-in window: fetches the session record registered for this
 // workstation and checks the typed user name and password against it.
@@ -21,9 +22,9 @@ class Tgirisform : public QDialog
     Q_OBJECT
 
 public:
-    // bagim is the main window's connection, Bilgim its session record;
-    // both outlive the window
-    Tgirisform(ServerConnection &bagim, wire::TSonucBilgisi &Bilgim, QWidget *parent = nullptr);
+    // the main window's session, whose record a successful sign-in fills;
+    // it outlives the window
+    explicit Tgirisform(Session &session, QWidget *parent = nullptr);
 
     QString idsi() const { return m_idsi; }
 
@@ -32,11 +33,11 @@ public:
     struct Steps
     {
         // the update window; it ends the program
-        std::function<void(ServerConnection &, wire::TSonucBilgisi &)> guncellemeYap;
+        std::function<void(Session &)> guncellemeYap;
         // the web request form at the given address, shown modally
         std::function<void(const QString &url)> istekFormuAc;
         // the customer selection; true only when a customer was chosen
-        std::function<bool(ServerConnection &, wire::TSonucBilgisi &)> cariSectir;
+        std::function<bool(Session &)> cariSectir;
     };
     static void setSteps(const Steps &steps);
     static Steps steps();
@@ -61,16 +62,11 @@ private:
     void AyarYaz();
     void Button1Click();
     void Devamet(const QString &address);
-    void finishSignIn(bool dogrusonuc, const wire::TSonucBilgisi &fetched);
+    void finishSignIn(const std::optional<wire::TSonucBilgisi> &fetched);
     void fail(const QString &text, int messageType);
     void IstekFormuAc(const QString &baseAddress);
 
-    // body of the second stage: runs on a pool thread over a clone of the
-    // window's connection, fills `fetched`
-    static bool GirisBilgisiAl(ServerConnection &clone, const QString &idsi, wire::TSonucBilgisi &fetched);
-
-    ServerConnection &m_bagim;
-    wire::TSonucBilgisi &m_bilgim;
+    Session &m_session;
     QString m_idsi;
 
     QLineEdit *m_adi = nullptr;

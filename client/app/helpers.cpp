@@ -2,7 +2,7 @@
 
 #include "workstation.h"
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 #include "wire/decimal.h"
 
 #include <QFileInfo>
@@ -16,22 +16,21 @@
 
 using namespace Qt::StringLiterals;
 
-void ParaBicimiVer(wire::DataSet &dataSet)
+void ParaBicimiVer(widgets::DataSet &dataSet)
 {
     dataSet.setFloatDisplayFormat(kParaBicimi);
 }
 
-bool DoluMu(const wire::DataSet &dataSet)
+bool DoluMu(const widgets::DataSet &dataSet)
 {
-    return dataSet.isActive() && !dataSet.isEmpty();
+    return dataSet.hasRows();
 }
 
-bool SeciliVarMi(wire::DataSet &dataSet)
+bool SeciliVarMi(const widgets::DataSet &dataSet)
 {
-    if (!DoluMu(dataSet))
-        return false;
-    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
-        if (dataSet.fieldValue(u"SEC").toInt() == 1)
+    const int sec = dataSet.fieldIndex(u"SEC");
+    for (int row = 0; DoluMu(dataSet) && sec >= 0 && row < dataSet.recordCount(); ++row) {
+        if (dataSet.value(row, sec).toInt() == 1)
             return true;
     }
     return false;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace wire {
+namespace widgets {
 class DataSet;
 }
 
@@ -10,11 +10,11 @@ class DataSet;
 inline const QString kParaBicimi = QStringLiteral("#,###,##0.00");
 
 // every Float field of the dataset gets the money display format
-void ParaBicimiVer(wire::DataSet &dataSet);
+void ParaBicimiVer(widgets::DataSet &dataSet);
 // open and holding at least one row
-bool DoluMu(const wire::DataSet &dataSet);
-// some row's "SEC" is 1; the cursor stays where the walk stopped
-bool SeciliVarMi(wire::DataSet &dataSet);
+bool DoluMu(const widgets::DataSet &dataSet);
+// some row's "SEC" is 1
+bool SeciliVarMi(const widgets::DataSet &dataSet);
 // money rounded to two decimals, halves away from zero
 double SayiyaCevir(double value);
 // percent-encodes blanks and non-ASCII letters in path and query; scheme,

@@ -1,7 +1,5 @@
 #include "mainwindow.h"
 
-#include "await.h"
-#include "baglantiac.h"
 #include "busyindicator.h"
 #include "girisform.h"
 #include "messages.h"
@@ -10,13 +8,11 @@
 #include "process.h"
 #include "tabbadge.h"
 #include "texts.h"
-#include "uithread.h"
 #include "uppercaselineedit.h"
 #include "workstation.h"
 
-#include "client/server/serverconnection.h"
-#include "client/server/servermethods.h"
 #include "client/server/webaddresses.h"
+#include "client/widgets/style.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
@@ -43,7 +38,7 @@ struct PageSpec
 };
 
 // the tab set, in its fixed order
-const PageSpec kPages[TForm1::SekmeSayisi] = {
+const PageSpec kPages[PageHost::PageCount] = {
     {u"sstoklistesi", u"Stok Listesi", pictures::TabIcon::Stock},
     {u"ssepet", u"Sepet", pictures::TabIcon::Basket},
     {u"sonceki", u"Önceki Siparişler", pictures::TabIcon::PreviousOrders},
@@ -55,31 +50,50 @@ const PageSpec kPages[TForm1::SekmeSayisi] = {
     {u"ss", u"Sanal Pos", pictures::TabIcon::Payment},
 };
 
-QFont tahoma(int pixelSize, bool bold)
-{
-    QFont f(u"Tahoma"_s);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 } // namespace
+
+// The main window as its pages see it.
+class TForm1::Host final : public PageHost
+{
+public:
+    explicit Host(TForm1 &window) : PageHost(&window), m_window(window) {}
+
+    Session &session() override { return m_window.m_session; }
+    QWidget *pageWidget(Page page) override { return m_window.m_pages[page]; }
+    QWidget *dialogOwner() override { return &m_window; }
+    BusyIndicator *busyIndicator(Job job) override { return m_window.m_busy[job]; }
+    QString caption(Page page) const override
+    {
+        return m_window.m_tabs->tabText(m_window.m_tabs->indexOf(m_window.m_pages[page]));
+    }
+    void setCaption(Page page, const QString &caption) override
+    {
+        m_window.m_tabs->setTabText(m_window.m_tabs->indexOf(m_window.m_pages[page]), caption);
+    }
+    QLineEdit *searchBox() override { return m_window.m_araedit; }
+    void showPage(Page page) override { m_window.m_tabs->setCurrentWidget(m_window.m_pages[page]); }
+    void applyCustomerChange() override { m_window.CariDegistiUygula(); }
+
+private:
+    TForm1 &m_window;
+};
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
-    , m_bagc(std::make_unique<ServerConnection>())
 {
+    m_host = new Host(*this);
     m_acilisadet = 0;
     m_acilisgoruldu = false;
     QApplication::setApplicationDisplayName(u"Varko B2B"_s);
     setWindowTitle(texts::kProgramAdi);
-    setFont(tahoma(13, true));
+    setFont(style::tahoma(13, true));
 
-    m_sbilgi.setBilgiSayarAdi(BilgisayarAdiAl());
-    m_sbilgi.setBilgisayarKullanici(KullaniciAdiAl());
-    m_sbilgi.setIcip(IcIpAl());
-    m_sbilgi.setBILGISAYARID(CihazKimligiAl());
-    m_bagc->setPort(9090);
+    wire::TSonucBilgisi &sbilgi = m_session.sbilgi();
+    sbilgi.setBilgiSayarAdi(BilgisayarAdiAl());
+    sbilgi.setBilgisayarKullanici(KullaniciAdiAl());
+    sbilgi.setIcip(IcIpAl());
+    sbilgi.setBILGISAYARID(CihazKimligiAl());
+    m_session.bagc().setPort(9090);
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -94,19 +108,8 @@ TForm1::TForm1(QWidget *parent)
     m_tabs = new BadgeTabWidget(central);
     m_tabs->setObjectName(u"sPageControl1"_s);
     addPages();
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        const int previous = m_shownPage;
-        m_shownPage = -1;
-        for (int i = 0; i < SekmeSayisi; ++i) {
-            if (m_tabs->widget(index) == m_pages[i])
-                m_shownPage = i;
-        }
-        if (previous >= 0)
-            emit sekmeGizlendi(Sekme(previous));
-        if (m_shownPage >= 0)
-            emit sekmeGosterildi(Sekme(m_shownPage));
-    });
-    m_shownPage = StokListesi;
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TForm1::onCurrentTabChanged);
+    m_shownPage = PageHost::StockList;
     column->addWidget(m_tabs, 1);
     column->addWidget(new StatusLegend(StatusLegend::allEntries(), central));
     m_panel5 = new QWidget(central);
@@ -118,7 +121,31 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(central);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // the grids read the datasets of their pages, which are children of
+    // the host: the widgets go first
+    delete takeCentralWidget();
+}
+
+PageHost &TForm1::host()
+{
+    return *m_host;
+}
+
+void TForm1::onCurrentTabChanged(int index)
+{
+    const int previous = m_shownPage;
+    m_shownPage = -1;
+    for (int i = 0; i < PageHost::PageCount; ++i) {
+        if (m_tabs->widget(index) == m_pages[i])
+            m_shownPage = i;
+    }
+    if (previous >= 0)
+        emit m_host->pageHidden(PageHost::Page(previous));
+    if (m_shownPage >= 0)
+        emit m_host->pageShown(PageHost::Page(m_shownPage));
+}
 
 QWidget *TForm1::buildBanner()
 {
@@ -174,7 +201,7 @@ QMenu *TForm1::buildGeneralMenu()
     menu->addSeparator();
     QAction *site = menu->addAction(adresler::genelWebSunucuAdi());
     site->setObjectName(u"webSitesi"_s);
-    connect(site, &QAction::triggered, this, &TForm1::WebSitesiAc);
+    connect(site, &QAction::triggered, this, &TForm1::openWebSite);
     menu->addSeparator();
     QAction *exit = menu->addAction(u"Çıkış"_s);
     exit->setObjectName(u"cikis"_s);
@@ -198,7 +225,7 @@ QWidget *TForm1::buildSearchBar()
     m_araedit = new UpperCaseLineEdit(bar);
     m_araedit->setObjectName(u"araedit"_s);
     m_araedit->setMinimumWidth(320);
-    connect(m_araedit, &QLineEdit::returnPressed, this, &TForm1::Ara);
+    connect(m_araedit, &QLineEdit::returnPressed, this, &TForm1::search);
     row->addWidget(m_araedit);
 
     auto *ara = new QPushButton(u"Ara"_s, bar);
@@ -206,21 +233,21 @@ QWidget *TForm1::buildSearchBar()
     ara->setToolTip(u"Ara"_s);
     connect(ara, &QPushButton::clicked, this, [this] {
         if (m_araedit->isEnabled())
-            Ara();
+            search();
     });
     row->addWidget(ara);
     auto *temizle = new QPushButton(u"Temizle"_s, bar);
     temizle->setObjectName(u"temizleButon"_s);
     temizle->setToolTip(u"Temizle"_s);
-    connect(temizle, &QPushButton::clicked, this, &TForm1::Temizle);
+    connect(temizle, &QPushButton::clicked, this, &TForm1::clearStockList);
     row->addWidget(temizle);
 
     m_musteritus = new QPushButton(u"Başka Cari Seç"_s, bar);
     m_musteritus->setObjectName(u"musteritus"_s);
     m_musteritus->setVisible(false);
-    connect(m_musteritus, &QPushButton::clicked, this, &TForm1::baskaCariSecIstendi);
+    connect(m_musteritus, &QPushButton::clicked, m_host, &PageHost::otherCustomerRequested);
     row->addWidget(m_musteritus);
-    for (int i = 0; i < YuklemeSayisi; ++i) {
+    for (int i = 0; i < PageHost::JobCount; ++i) {
         m_busy[i] = new BusyIndicator(bar, 20);
         row->addWidget(m_busy[i]);
     }
@@ -230,7 +257,7 @@ QWidget *TForm1::buildSearchBar()
 
 void TForm1::addPages()
 {
-    for (int i = 0; i < SekmeSayisi; ++i) {
+    for (int i = 0; i < PageHost::PageCount; ++i) {
         auto *page = new QWidget(m_tabs);
         page->setObjectName(QString::fromUtf16(kPages[i].objectName));
         auto *layout = new QVBoxLayout(page);
@@ -240,35 +267,20 @@ void TForm1::addPages()
     }
 }
 
-QWidget *TForm1::sayfa(Sekme sekme) const
-{
-    return m_pages[sekme];
-}
-
-void TForm1::setSekmeBasligi(Sekme sekme, const QString &caption)
-{
-    m_tabs->setTabText(m_tabs->indexOf(m_pages[sekme]), caption);
-}
-
-QString TForm1::sekmeBasligi(Sekme sekme) const
-{
-    return m_tabs->tabText(m_tabs->indexOf(m_pages[sekme]));
-}
-
 bool TForm1::GirisYap()
 {
     {
-        Tgirisform giris(*m_bagc, m_sbilgi);
+        Tgirisform giris(m_session);
         if (giris.exec() != QDialog::Accepted) {
             process::end(0);
             return false;
         }
     }
-    if (m_sbilgi.Disip().trimmed().isEmpty()) {
+    if (m_session.sbilgi().Disip().trimmed().isEmpty()) {
         process::end(0);
         return false;
     }
-    KullaniciTipiUygula(m_sbilgi.MusteriTipi());
+    KullaniciTipiUygula(m_session.sbilgi().MusteriTipi());
     return true;
 }
 
@@ -278,104 +290,76 @@ void TForm1::KullaniciTipiUygula(int musteriTipi)
     m_musteritus->setVisible(temsilci);
     m_raporlar->setVisible(temsilci);
     if (musteriTipi == 4)
-        m_tabs->setTabVisible(m_tabs->indexOf(m_pages[KampanyaliStoklar]), false);
-    emit kullaniciTipiBelirlendi(musteriTipi);
+        m_tabs->setTabVisible(m_tabs->indexOf(m_pages[PageHost::CampaignStocks]), false);
+    emit m_host->userTypeKnown(musteriTipi);
 }
 
 void TForm1::CariDegistiUygula()
 {
     AnaBilgiAl();
-    emit cariDegisti();
-    if (m_stokVerisi.isActive())
-        m_stokVerisi.close();
-    m_stokSatirSayisi = 0;
-    setSekmeBasligi(StokListesi, u"0=Stok Listesi"_s);
+    emit m_host->customerChanged();
     m_araedit->selectAll();
     m_araedit->setFocus();
 }
 
 void TForm1::AnaBilgiAl()
 {
-    m_kullanicilbl->setText(m_sbilgi.ADI());
-    m_cariadilbl->setText(m_sbilgi.CariAdi());
-    m_saticilbl->setText(m_sbilgi.SaticiAdi() + u" Telefonu: "_s + m_sbilgi.SaticiTelefon() + u" email: "_s
-                         + m_sbilgi.SaticiMail());
+    const wire::TSonucBilgisi &sbilgi = m_session.sbilgi();
+    m_kullanicilbl->setText(sbilgi.ADI());
+    m_cariadilbl->setText(sbilgi.CariAdi());
+    m_saticilbl->setText(sbilgi.SaticiAdi() + u" Telefonu: "_s + sbilgi.SaticiTelefon() + u" email: "_s
+                         + sbilgi.SaticiMail());
 }
 
 void TForm1::BaslangicYuklemeleriniBaslat()
 {
-    // the body reads copies: the session record and the connection settings
-    // belong to the UI thread. Its hand-overs check on the UI thread that
-    // the window still exists.
-    const wire::TSonucBilgisi bilgi = m_sbilgi;
-    auto settings = std::shared_ptr<ServerConnection>(m_bagc->clone());
-    const QPointer<TForm1> window(this);
-    Async([window, bilgi, settings] {
-        uithread::runAndWait([window] {
-            if (window)
-                window->AnaBilgiAl();
-        });
-        BalonYaz(window, bilgi, *settings);
-    }).Await(
-        [this] {
+    AnaBilgiAl();
+    m_session.call(
+        this, [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.BalonGetir(bilgi); },
+        [this](Reply<wire::Table> counters) {
+            if (counters.ok())
+                BalonYaz(counters.value());
             // the opening advertisements follow here once they exist
             Q_UNUSED(m_acilisgoruldu);
-        },
-        this);
+        });
 }
 
-void TForm1::BalonYaz(const QPointer<TForm1> &window, const wire::TSonucBilgisi &bilgi, const ServerConnection &bagc)
+void TForm1::BalonYaz(const wire::Table &counters)
 {
-    std::unique_ptr<ServerConnection> clone = bagc.clone();
-    if (!BaglantiAc(*clone, true))
-        return;
-    TServerMethods1Client proxy(clone.get());
-    const wire::Table counters = proxy.BalonGetir(bilgi);
     for (int row = 0; row < counters.rowCount(); ++row) {
         const int sepet = counters.intValue(row, 0);
         const int yeni = counters.intValue(row, 1);
         const int kampanya = counters.intValue(row, 2);
         const double bakiye = counters.fieldCount() > 4 ? counters.floatValue(row, 4) : 0.0;
-        uithread::runAndWait([=] {
-            if (!window)
-                return;
-            window->setSekmeBasligi(Sepet, SekmeBasligi(sepet, u"Sepet"_s));
-            window->setSekmeBasligi(YeniStoklar, SekmeBasligi(yeni, u"Yeni Stoklar"_s));
-            window->setSekmeBasligi(KampanyaliStoklar, SekmeBasligi(kampanya, u"Kampanyalı"_s));
-            window->setSekmeBasligi(Bakiyeler, QString::number(bakiye, 'g', 15) + u"=Bakiyeler"_s);
-        });
+        m_host->setCaption(PageHost::Basket, SekmeBasligi(sepet, u"Sepet"_s));
+        m_host->setCaption(PageHost::NewStocks, SekmeBasligi(yeni, u"Yeni Stoklar"_s));
+        m_host->setCaption(PageHost::CampaignStocks, SekmeBasligi(kampanya, u"Kampanyalı"_s));
+        m_host->setCaption(PageHost::Balances, QString::number(bakiye, 'g', 15) + u"=Bakiyeler"_s);
     }
-    clone->close();
 }
 
-void TForm1::Ara()
+void TForm1::search()
 {
-    emit aramaIstendi(m_araedit->text());
+    emit m_host->searchRequested(m_araedit->text());
 }
 
-void TForm1::Temizle()
+void TForm1::clearStockList()
 {
     if (!m_araedit->isEnabled())
         return;
-    if (m_stokVerisi.isActive()) {
-        m_stokVerisi.close();
-        setSekmeBasligi(StokListesi, u"Stok Listesi"_s);
-    }
-    m_tabs->setCurrentWidget(m_pages[StokListesi]);
-    emit stokListesiTemizlendi();
+    m_tabs->setCurrentWidget(m_pages[PageHost::StockList]);
+    emit m_host->stockListCleared();
     m_araedit->clear();
     m_araedit->selectAll();
     m_araedit->setFocus();
-    m_stokSatirSayisi = 0;
 }
 
-void TForm1::WebSitesiAc()
+void TForm1::openWebSite()
 {
     QDesktopServices::openUrl(QUrl(adresler::genelSet().web));
     m_araedit->selectAll();
     m_araedit->setFocus();
 }
-
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->ignore();

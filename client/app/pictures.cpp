@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include "client/widgets/style.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,15 +56,16 @@ QPixmap draw(int index)
     QPixmap pm = canvas();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor green(0x2E, 0xB8, 0x3C), blue(0x2A, 0x6C, 0xD8), orange(0xF2, 0x8C, 0x1C), red(0xD8, 0x22, 0x22);
+    using namespace style::picture;
+    const QColor green = kStatusGreen, blue = kStatusBlue, orange = kStatusOrange, red = kStatusRed;
     switch (index) {
     case 0: ball(p, green); break;
     case 1: ball(p, blue); break;
     case 2: { // truck
-        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
-        p.setBrush(QColor(0x1F, 0x5F, 0xA8));
+        p.setPen(QPen(kOutline, 1));
+        p.setBrush(kBlue);
         p.drawRect(QRectF(1.5, 6.5, 13, 9));
-        p.setBrush(QColor(0xE8, 0x3A, 0x2A));
+        p.setBrush(kRed);
         QPainterPath cab;
         cab.moveTo(14.5, 9.5);
         cab.lineTo(19.5, 9.5);
@@ -71,7 +74,7 @@ QPixmap draw(int index)
         cab.lineTo(14.5, 15.5);
         cab.closeSubpath();
         p.drawPath(cab);
-        p.setBrush(QColor(0x20, 0x20, 0x20));
+        p.setBrush(kDark);
         p.drawEllipse(QPointF(5.5, 17.5), 2.4, 2.4);
         p.drawEllipse(QPointF(18.5, 17.5), 2.4, 2.4);
         break;
@@ -79,14 +82,14 @@ QPixmap draw(int index)
     case 3: ball(p, orange); break;
     case 4: ball(p, red); break;
     case 5: { // clipboard
-        p.setPen(QPen(QColor(0x6B, 0x4A, 0x2B), 1));
-        p.setBrush(QColor(0xC8, 0x95, 0x5C));
+        p.setPen(QPen(kBrownLine, 1));
+        p.setBrush(kBrown);
         p.drawRoundedRect(QRectF(4.5, 3.5, 15, 19), 2, 2);
         p.setBrush(Qt::white);
         p.drawRect(QRectF(6.5, 6.5, 11, 14));
-        p.setBrush(QColor(0x90, 0x90, 0x90));
+        p.setBrush(kGrey);
         p.drawRoundedRect(QRectF(8.5, 1.5, 7, 4), 1, 1);
-        p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+        p.setPen(QPen(kGreyLine, 1));
         for (int y = 10; y <= 18; y += 3)
             p.drawLine(QPointF(8, y), QPointF(16, y));
         break;
@@ -109,11 +112,11 @@ QPixmap draw(int index)
         break;
     case 8:
         ball(p, orange);
-        telephone(p, QColor(0x20, 0x20, 0x20), QRectF(7, 7, 10, 10));
+        telephone(p, kDark, QRectF(7, 7, 10, 10));
         break;
     case 9: telephone(p, Qt::black, QRectF(3, 4, 18, 16)); break;
     case 10: {
-        ball(p, QColor(0xC8, 0xC8, 0xC8));
+        ball(p, kLightGrey);
         p.setPen(Qt::NoPen);
         p.setBrush(green);
         p.drawPie(QRectF(3, 3, 18, 18), 90 * 16, 180 * 16);
@@ -164,10 +167,10 @@ QPixmap mark(int index)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     if (index == 1) {
-        p.setPen(QPen(QColor(0x1E, 0x9E, 0x2E), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(style::picture::kGreen, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(5, 12), QPointF(10, 17), QPointF(19, 6)}));
     } else {
-        ball(p, QColor(0xA8, 0xE0, 0xA8));
+        ball(p, style::picture::kLightGreen);
     }
     return pm;
 }
@@ -177,11 +180,11 @@ QPixmap camera()
     QPixmap pm = canvas();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
-    p.setBrush(QColor(0x50, 0x58, 0x60));
+    p.setPen(QPen(style::picture::kDark, 1));
+    p.setBrush(style::picture::kCameraBody);
     p.drawRoundedRect(QRectF(2.5, 7.5, 19, 13), 2, 2);
     p.drawRect(QRectF(8.5, 4.5, 7, 3));
-    p.setBrush(QColor(0x9C, 0xC8, 0xF0));
+    p.setBrush(style::picture::kCameraLens);
     p.drawEllipse(QPointF(12, 14), 4.5, 4.5);
     return pm;
 }
@@ -191,10 +194,10 @@ QPixmap magnifier()
     QPixmap pm = canvas();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x2B, 0x3A, 0x4A), 2.5));
-    p.setBrush(QColor(0xDD, 0xEE, 0xFF));
+    p.setPen(QPen(style::kDarkSlate, 2.5));
+    p.setBrush(style::picture::kGlass);
     p.drawEllipse(QPointF(10, 10), 6, 6);
-    p.setPen(QPen(QColor(0x2B, 0x3A, 0x4A), 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(style::kDarkSlate, 3.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
     return pm;
 }
@@ -223,7 +226,7 @@ QPixmap logo(const QSize &size)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(2, 2, size.width() - 4, size.height() - 4);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(226, 10, 23));
+    p.setBrush(style::kBrandRed);
     p.drawRoundedRect(r, 8, 8);
     QFont f(u"DejaVu Sans"_s);
     f.setBold(true);

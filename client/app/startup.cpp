@@ -25,8 +25,9 @@ void installSignInSteps()
 
 void installPages(TForm1 &window)
 {
-    installRepresentativeDesk(window);
-    SepetSayfasi *sepet = installBasketPage(window);
-    installStockListPage(window, *sepet);
-    installBalancesPage(window);
+    PageHost &host = window.host();
+    installRepresentativeDesk(host);
+    auto *basket = new BasketPage(host);
+    new StockListPage(host, *basket);
+    installBalancesPage(host);
 }

@@ -2,6 +2,8 @@
 
 #include "pictures.h"
 
+#include "client/widgets/style.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -22,7 +24,7 @@ StatusLegend::StatusLegend(const QList<Entry> &entries, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(2);
-    const QString style = u"color: rgb(43, 76, 88); font-weight: bold; font-size: 11px;"_s;
+    const QString style = style::textColour(style::kLegendText) + u" font-weight: bold; font-size: 11px;"_s;
     auto *title = new QLabel(u"Durum Açıklaması:    "_s, this);
     title->setStyleSheet(style);
     row->addWidget(title);

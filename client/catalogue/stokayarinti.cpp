@@ -2,16 +2,14 @@
 
 #include "asyncresim.h"
 #include "miktarhesabi.h"
+#include "basketactions.h"
 #include "sayikutusu.h"
-#include "sepetislemleri.h"
 
-#include "client/app/baglantiac.h"
-#include "client/app/mainwindow.h"
 #include "client/app/pictures.h"
-#include "client/server/serverconnection.h"
-#include "client/server/servermethods.h"
+#include "client/app/session.h"
 #include "client/server/webaddresses.h"
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
+#include "client/widgets/style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,23 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString displayText(const wire::DataSet &ds, QStringView field)
-{
-    const int col = ds.fieldIndex(field);
-    return col >= 0 && ds.recNo() >= 0 ? ds.displayText(ds.recNo(), col) : QString();
-}
-
-double number(const wire::DataSet &ds, QStringView field)
-{
-    return ds.fieldValue(field).toDouble();
-}
-
 QFont boldFont(int px)
 {
-    QFont f(u"Tahoma"_s);
-    f.setPixelSize(px);
-    f.setBold(true);
-    return f;
+    return style::tahoma(px, true);
 }
 
 } // namespace
@@ -178,20 +162,22 @@ void Tstokayarinti::setKoliadet(int value)
     adet->setMinimum(Fkoliadet);
 }
 
-void Tstokayarinti::Doldur(const wire::DataSet &kaynak, Form form, int musteriTipi, int koli)
+void Tstokayarinti::Doldur(const widgets::DataSet &kaynak, int record, Form form, int musteriTipi, int koli)
 {
+    auto displayText = [&](QStringView field) { return kaynak.displayText(record, field); };
+    auto number = [&](QStringView field) { return kaynak.value(record, field).toDouble(); };
     const bool satir = form == SepetSatiri;
-    m_barkod->setText(displayText(kaynak, u"BARKOD"));
-    m_adi->setText(displayText(kaynak, satir ? u"STOKADI" : u"ADI"));
-    m_marka->setText(displayText(kaynak, u"MARKA"));
-    m_finishkod->setText(displayText(kaynak, u"FINISHKOD"));
-    m_model->setText(displayText(kaynak, u"MODEL"));
-    kdvoran = number(kaynak, u"KDV");
+    m_barkod->setText(displayText(u"BARKOD"));
+    m_adi->setText(displayText(satir ? u"STOKADI" : u"ADI"));
+    m_marka->setText(displayText(u"MARKA"));
+    m_finishkod->setText(displayText(u"FINISHKOD"));
+    m_model->setText(displayText(u"MODEL"));
+    kdvoran = number(u"KDV");
     static const char16_t *const stockRates[4] = {u"IND1", u"IND2", u"IND3", u"IND4"};
     static const char16_t *const lineRates[4] = {u"INDIRIMORANI1", u"INDIRIMORANI2", u"INDIRIMORANI3",
                                                   u"INDIRIMORANI4"};
     for (int i = 0; i < 4; ++i)
-        edindirim[i]->setValue(number(kaynak, satir ? lineRates[i] : stockRates[i]));
+        edindirim[i]->setValue(number(satir ? lineRates[i] : stockRates[i]));
     setKoliadet(koli);
     if (musteriTipi == 1 || musteriTipi == 2) {
         birimfiyat->setReadOnly(false);
@@ -199,10 +185,10 @@ void Tstokayarinti::Doldur(const wire::DataSet &kaynak, Form form, int musteriTi
             box->setReadOnly(false);
         GridPanel2->setVisible(form != KampanyaListesinden);
     }
-    birimfiyat->setValue(number(kaynak, satir ? u"BIRIMFIYAT" : u"FIYAT"));
+    birimfiyat->setValue(number(satir ? u"BIRIMFIYAT" : u"FIYAT"));
 
-    const bool kampanya = kaynak.fieldValue(u"K").toInt() > 0;
-    const QString yazi = displayText(kaynak, u"INDIRIMYAZI");
+    const bool kampanya = kaynak.value(record, u"K").toInt() > 0;
+    const QString yazi = displayText(u"INDIRIMYAZI");
     auto captions = [this](const QString &price, const QString &discount) {
         Label2->setText(price);
         indirimoran->setText(discount);
@@ -225,7 +211,7 @@ void Tstokayarinti::Doldur(const wire::DataSet &kaynak, Form form, int musteriTi
         break;
     case SepetSatiri:
         captions(u"Fiyat:"_s, u"İndirim:"_s);
-        adet->setValue(int(number(kaynak, u"MIKTAR")));
+        adet->setValue(int(number(u"MIKTAR")));
         break;
     }
 }
@@ -335,20 +321,13 @@ bool Tstokayarinti::event(QEvent *event)
     return QDialog::event(event);
 }
 
-int KoliAdetiAl(const ServerConnection &bagc, int stokno)
+int KoliAdetiAl(Session &session, int stokno)
 {
-    std::unique_ptr<ServerConnection> clone = bagc.clone();
-    int koli = 1;
-    if (!BaglantiAc(*clone, false))
-        return koli;
-    try {
-        TServerMethods1Client proxy(clone.get());
-        koli = proxy.EnVer(stokno);
-    } catch (...) {
-        koli = 1;
-    }
-    clone->close();
-    return GecerliKoliAdet(koli);
+    // a failure leaves the dialog usable with single pieces; the retry
+    // boxes are all the user is shown
+    const Reply<int> koli = session.callAndWait([stokno](TServerMethods1Client &proxy) { return proxy.EnVer(stokno); },
+                                                CallOptions::withRetries().quiet());
+    return GecerliKoliAdet(koli.valueOr(1));
 }
 
 namespace {
@@ -364,34 +343,43 @@ bool miktarOku(const Tstokayarinti &d, double &miktar)
 
 } // namespace
 
-void SepeteEkleAc(TForm1 &window, SepetIslemleri &sepet, const wire::DataSet &kaynak, Tstokayarinti::Form form)
+void openAddToBasket(QWidget *owner, Session &session, BasketActions &basket, const widgets::DataSet &kaynak,
+                     int record, Tstokayarinti::Form form)
 {
-    const int stokno = kaynak.fieldValue(u"STOK_STOKNO").toInt();
-    Tstokayarinti d(&window, stokno);
-    d.Doldur(kaynak, form, window.sbilgi().MusteriTipi(), KoliAdetiAl(window.bagc(), stokno));
+    const int stokno = kaynak.value(record, u"STOK_STOKNO").toInt();
+    const int koli = KoliAdetiAl(session, stokno);
+    // other answers may have arrived during the waits: find the stock again
+    auto stockRow = [&] { return kaynak.locate(u"STOK_STOKNO", stokno); };
+    if (stockRow() < 0)
+        return;
+    Tstokayarinti d(owner, stokno);
+    d.Doldur(kaynak, stockRow(), form, session.sbilgi().MusteriTipi(), koli);
     if (d.ShowModal() != Tstokayarinti::Eklendi)
         return;
     double miktar = 0;
-    if (!miktarOku(d, miktar))
+    if (!miktarOku(d, miktar) || stockRow() < 0)
         return;
-    sepet.SepeteEkle(kaynak, miktar, d.birimFiyat(), d.indirimOrani(0), d.indirimOrani(1), d.indirimOrani(2),
-                     d.indirimOrani(3));
+    basket.SepeteEkle(kaynak, stockRow(), miktar, d.birimFiyat(), d.indirimOrani(0), d.indirimOrani(1),
+                      d.indirimOrani(2), d.indirimOrani(3));
 }
 
-void SepetSatiriDegistirAc(TForm1 &window, SepetIslemleri &sepet, int sirano)
+void openBasketLineChange(QWidget *owner, Session &session, BasketActions &basket, int sirano)
 {
-    wire::DataSet &satirlar = sepet.sepetVerisi();
-    if (!satirlar.locate(u"SIRANO", sirano))
+    const widgets::DataSet &satirlar = basket.sepetVerisi();
+    auto lineRow = [&] { return satirlar.locate(u"SIRANO", sirano); };
+    if (lineRow() < 0)
         return;
-    const int stokno = satirlar.fieldValue(u"STOKNO").toInt();
-    Tstokayarinti d(&window, stokno);
-    d.Doldur(satirlar, Tstokayarinti::SepetSatiri, window.sbilgi().MusteriTipi(),
-             KoliAdetiAl(window.bagc(), stokno));
+    const int stokno = satirlar.value(lineRow(), u"STOKNO").toInt();
+    const int koli = KoliAdetiAl(session, stokno);
+    if (lineRow() < 0)
+        return;
+    Tstokayarinti d(owner, stokno);
+    d.Doldur(satirlar, lineRow(), Tstokayarinti::SepetSatiri, session.sbilgi().MusteriTipi(), koli);
     if (d.ShowModal() != Tstokayarinti::Eklendi)
         return;
     double miktar = 0;
     if (!miktarOku(d, miktar))
         return;
-    sepet.SepetSatirGuncelle(sirano, miktar, d.birimFiyat());
-    sepet.SepetGetir();
+    basket.SepetSatirGuncelle(sirano, miktar, d.birimFiyat());
+    basket.SepetGetir();
 }

@@ -6,13 +6,12 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QWidget;
+class BasketActions;
 class SayiKutusu;
-class SepetIslemleri;
-class ServerConnection;
+class Session;
 class TAsyncResim;
-class TForm1;
 
-namespace wire {
+namespace widgets {
 class DataSet;
 }
 
@@ -38,9 +37,9 @@ public:
     void setKoliadet(int value);
     double kdvoran = 0;
 
-    // fills the dialog from the source's current record (steps 2 to 9 of
+    // fills the dialog from row `record` of the source (steps 2 to 9 of
     // its preparation); koli is the package quantity
-    void Doldur(const wire::DataSet &kaynak, Form form, int musteriTipi, int koli);
+    void Doldur(const widgets::DataSet &kaynak, int record, Form form, int musteriTipi, int koli);
 
     int ShowModal() { return exec(); }
 
@@ -86,14 +85,14 @@ private:
     QLabel *m_model = nullptr;
 };
 
-// The package quantity of a stock from the server, on a clone of the given
-// connection; 1 when the connection does not open, the call fails, or the
-// server answers 0 or less.
-int KoliAdetiAl(const ServerConnection &bagc, int stokno);
+// The package quantity of a stock from the server; 1 when the connection
+// does not open, the call fails, or the server answers 0 or less.
+int KoliAdetiAl(Session &session, int stokno);
 
-// The main window's two ways into the dialog. The add forms read the
-// stock from kaynak's current record and pass a confirmed result to
-// SepeteEkle; the change form reads the basket line with that SIRANO,
-// passes the result to SepetSatirGuncelle and then reloads the basket.
-void SepeteEkleAc(TForm1 &window, SepetIslemleri &sepet, const wire::DataSet &kaynak, Tstokayarinti::Form form);
-void SepetSatiriDegistirAc(TForm1 &window, SepetIslemleri &sepet, int sirano);
+// The two ways into the dialog. The add forms read the stock from row
+// `record` of kaynak and pass a confirmed result to SepeteEkle; the change
+// form reads the basket line with that SIRANO, passes the result to
+// SepetSatirGuncelle and then reloads the basket.
+void openAddToBasket(QWidget *owner, Session &session, BasketActions &basket, const widgets::DataSet &kaynak,
+                     int record, Tstokayarinti::Form form);
+void openBasketLineChange(QWidget *owner, Session &session, BasketActions &basket, int sirano);

@@ -1,20 +1,17 @@
 #include "stoklistesi.h"
 
-#include "sepetislemleri.h"
+#include "basketactions.h"
 #include "stokayarinti.h"
 
-#include "client/app/await.h"
-#include "client/app/baglantiac.h"
 #include "client/app/busyindicator.h"
 #include "client/app/helpers.h"
 #include "client/app/messages.h"
 #include "client/app/pictures.h"
 #include "client/app/tabbadge.h"
 #include "client/app/texts.h"
-#include "client/server/serverconnection.h"
-#include "client/server/servermethods.h"
 #include "client/widgets/columnlayout.h"
 #include "client/widgets/datagrid.h"
+#include "client/widgets/style.h"
 #include "wire/decimal.h"
 
 #include <QApplication>
@@ -26,8 +23,6 @@
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -42,14 +37,6 @@ const QStringList &genisFiyatKolonlari()
 {
     static const QStringList keys = {u"KDVDAHIL"_s, u"NETFIYAT"_s, u"KAMPFIYAT"_s, u"LISTEFIYAT1"_s};
     return keys;
-}
-
-QFont arial(int px, bool bold = false)
-{
-    QFont f(u"Arial"_s);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
 }
 
 QList<widgets::GridColumn> stokKolonlari()
@@ -102,7 +89,7 @@ QList<widgets::GridColumn> stokKolonlari()
                      ctx.painter->drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap,
                                            lines.trimmed());
                  },
-                 [](const wire::DataSet &ds, int record) { return FiyatBilgisi(ds, record); });
+                 [](const widgets::DataSet &ds, int record) { return FiyatBilgisi(ds, record); });
     return c;
 }
 
@@ -120,12 +107,9 @@ QString AramaHarfi(const QString &typed)
     return it == table.constEnd() ? typed : QString(*it);
 }
 
-QString FiyatBilgisi(const wire::DataSet &stok, int record)
+QString FiyatBilgisi(const widgets::DataSet &stok, int record)
 {
-    auto value = [&](QStringView field) {
-        const int col = stok.fieldIndex(field);
-        return col >= 0 ? stok.value(record, col).toDouble() : 0.0;
-    };
+    auto value = [&](QStringView field) { return stok.value(record, field).toDouble(); };
     auto money = [&](double v) { return wire::formatFloat(v, kParaBicimi, stok.locale()); };
     QString out = u"Liste Fiyatı: "_s + money(value(u"LISTEFIYAT1")) + u"\r\n"_s;
     const double kampanya = value(u"KAMPFIYAT");
@@ -136,26 +120,26 @@ QString FiyatBilgisi(const wire::DataSet &stok, int record)
     return out;
 }
 
-StokListesiSayfasi::StokListesiSayfasi(TForm1 &window, SepetIslemleri &sepet)
-    : QObject(&window)
-    , m_window(window)
-    , m_sepet(sepet)
+StockListPage::StockListPage(PageHost &host, BasketActions &basket)
+    : QObject(&host)
+    , m_host(host)
+    , m_basket(basket)
 {
-    QWidget *page = window.sayfa(TForm1::StokListesi);
+    QWidget *page = host.pageWidget(PageHost::StockList);
     m_grid = new widgets::DataGrid(page);
     m_grid->setObjectName(u"cxGrid1"_s);
     m_grid->setReadOnly(true);
     m_grid->setIncrementalSearch(true);
     m_grid->setFilterButtons(true);
     m_grid->setGroupByBoxVisible(false);
-    m_grid->setRowIndicator(5, QColor(0x42, 0x42, 0x42));
+    m_grid->setRowIndicator(5, style::kRowIndicator);
     m_grid->setHeaderHeight(40);
     m_grid->setColumnCustomisation(true);
-    m_grid->setGridFont(arial(13));
-    m_grid->setRowColours(QColor(0xEF, 0xEF, 0xEF), Qt::white);
-    m_grid->setHeaderStyle(QColor(10, 31, 78), Qt::white, arial(13, true));
-    m_grid->setSelectionColours(QColor(0xD2, 0xF0, 0xF9), Qt::black);
-    m_grid->setDataSet(&window.stokVerisi(), stokKolonlari());
+    m_grid->setGridFont(style::arial(13));
+    m_grid->setRowColours(style::kGridEvenRow, Qt::white);
+    m_grid->setHeaderStyle(style::kGridHeaderNavy, Qt::white, style::arial(13, true));
+    m_grid->setSelectionColours(style::kGridSelection, Qt::black);
+    m_grid->setDataSet(&m_stok, stokKolonlari());
     m_grid->setSummaries({widgets::GridSummary::count(u"OEM1"_s)});
     m_grid->setFooterVisible(true);
     m_grid->setRowHeight(kGenisSatir);
@@ -175,10 +159,8 @@ StokListesiSayfasi::StokListesiSayfasi(TForm1 &window, SepetIslemleri &sepet)
     m_popstok->addSeparator();
     QAction *hareketler = m_popstok->addAction(u"Stok Hareketleri"_s);
     hareketler->setObjectName(u"StokHareketleri1"_s);
-    connect(ekle, &QAction::triggered, this, &StokListesiSayfasi::SepeteEkle);
-    connect(bakiyeler, &QAction::triggered, this, [this] {
-        m_window.sekmeler()->setCurrentWidget(m_window.sayfa(TForm1::Bakiyeler));
-    });
+    connect(ekle, &QAction::triggered, this, &StockListPage::SepeteEkle);
+    connect(bakiyeler, &QAction::triggered, this, [this] { m_host.showPage(PageHost::Balances); });
     connect(siparisler, &QAction::triggered, this, [this] {
         const int stokno = focusedStokNo();
         if (stokno >= 0 && m_siparisleriGoster)
@@ -189,28 +171,38 @@ StokListesiSayfasi::StokListesiSayfasi(TForm1 &window, SepetIslemleri &sepet)
         if (stokno >= 0 && m_stokHareketleri)
             m_stokHareketleri(stokno);
     });
-    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popstok->popup(m_grid->view()->viewport()->mapToGlobal(pos)); });
+    m_grid->setContextMenu(m_popstok);
     connect(m_grid, &widgets::DataGrid::recordDoubleClicked, this, [this] { SepeteEkle(); });
     connect(m_grid, &widgets::DataGrid::resized, this, [this] {
-        if (m_window.araedit()->isEnabled())
+        if (m_host.searchBox()->isEnabled())
             KolonYerlesimi();
     });
 
-    connect(&window, &TForm1::aramaIstendi, this, &StokListesiSayfasi::Ara);
-    connect(&window, &TForm1::kullaniciTipiBelirlendi, this, &StokListesiSayfasi::KullaniciTipiUygula);
-    connect(&window, &TForm1::cariDegisti, this, [this] {
-        m_window.sekmeler()->setCurrentWidget(m_window.sayfa(TForm1::StokListesi));
+    connect(&host, &PageHost::searchRequested, this, &StockListPage::Ara);
+    connect(&host, &PageHost::userTypeKnown, this, &StockListPage::applyUserType);
+    connect(&host, &PageHost::customerChanged, this, [this] {
+        m_host.showPage(PageHost::StockList);
+        clear(u"0=Stok Listesi"_s);
     });
-    connect(&window, &TForm1::stokListesiTemizlendi, m_grid, &widgets::DataGrid::clearFilters);
-    window.araedit()->installEventFilter(this);
-    KullaniciTipiUygula(window.sbilgi().MusteriTipi());
+    connect(&host, &PageHost::stockListCleared, this, [this] {
+        if (m_stok.isActive())
+            clear(u"Stok Listesi"_s);
+        m_grid->clearFilters();
+    });
+    host.searchBox()->installEventFilter(this);
+    applyUserType(host.session().sbilgi().MusteriTipi());
 }
 
-bool StokListesiSayfasi::eventFilter(QObject *watched, QEvent *event)
+void StockListPage::clear(const QString &caption)
 {
-    if (watched == m_window.araedit() && event->type() == QEvent::KeyPress && !m_retyping) {
+    if (m_stok.isActive())
+        m_stok.close();
+    m_host.setCaption(PageHost::StockList, caption);
+}
+
+bool StockListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host.searchBox() && event->type() == QEvent::KeyPress && !m_retyping) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString replaced = AramaHarfi(key->text());
         if (replaced != key->text()) {
@@ -225,7 +217,7 @@ bool StokListesiSayfasi::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void StokListesiSayfasi::KullaniciTipiUygula(int tip)
+void StockListPage::applyUserType(int tip)
 {
     m_tip = tip;
     const bool temsilci = tip == 1 || tip == 2;
@@ -245,9 +237,9 @@ void StokListesiSayfasi::KullaniciTipiUygula(int tip)
     KolonYerlesimi();
 }
 
-void StokListesiSayfasi::KolonYerlesimi()
+void StockListPage::KolonYerlesimi()
 {
-    m_genis = widgets::isWideLayout(m_window.width());
+    m_genis = widgets::isWideLayout(m_host.dialogOwner()->width());
     m_grid->view()->setUpdatesEnabled(false);
     for (const QString &key : genisFiyatKolonlari()) {
         const bool gizli = key == u"KAMPFIYAT"_s && m_tip == 4;
@@ -266,90 +258,68 @@ void StokListesiSayfasi::KolonYerlesimi()
     m_grid->view()->setUpdatesEnabled(true);
 }
 
-void StokListesiSayfasi::Ara(const QString &text)
+void StockListPage::Ara(const QString &text)
 {
-    QLineEdit *araedit = m_window.araedit();
-    m_window.sekmeler()->setCurrentWidget(m_window.sayfa(TForm1::StokListesi));
+    QLineEdit *araedit = m_host.searchBox();
+    m_host.showPage(PageHost::StockList);
     araedit->setEnabled(false);
-    m_window.yuklemeResmi(TForm1::StokArama)->start();
+    m_host.busyIndicator(PageHost::StockSearch)->start();
     m_grid->beginUpdate();
     m_grid->clearFilters();
-
-    // the body works on copies: its own connection and session record
-    const wire::TSonucBilgisi bilgi = m_window.sbilgi();
-    auto connection = std::shared_ptr<ServerConnection>(m_window.bagc().clone());
-    auto sonuc = std::make_shared<wire::Table>();
-    auto ok = std::make_shared<bool>(false);
-    Async([connection, bilgi, text, sonuc, ok] {
-        if (!BaglantiAc(*connection, false))
-            return;
-        try {
-            TServerMethods1Client proxy(connection.get());
-            *sonuc = proxy.StokAraGetirBelvo(text, bilgi);
-            *ok = true;
-        } catch (...) {
-            *ok = false;
-        }
-        connection->close();
-    }).Await([this, sonuc, ok] { AramaBitti(*ok, std::move(*sonuc)); }, this);
+    m_host.session().call(
+        this,
+        [text](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            return proxy.StokAraGetirBelvo(text, bilgi);
+        },
+        [this](Reply<wire::Table> answer) { showAnswer(std::move(answer)); }, CallOptions::withRetries().quiet());
 }
 
-void StokListesiSayfasi::AramaBitti(bool ok, wire::Table &&sonuc)
+void StockListPage::showAnswer(Reply<wire::Table> answer)
 {
-    wire::DataSet &stok = m_window.stokVerisi();
-    QLineEdit *araedit = m_window.araedit();
-    if (ok) {
+    QLineEdit *araedit = m_host.searchBox();
+    if (answer.ok()) {
         // loaded while the grid is detached: one reset, no repaint per row
-        stok.disableControls();
-        stok.setTable(std::move(sonuc));
-        ParaBicimiVer(stok);
-        stok.enableControls();
-        m_window.setStokSatirSayisi(stok.recordCount());
-        m_window.setSekmeBasligi(TForm1::StokListesi, SekmeBasligi(stok.recordCount(), u"Stok Listesi"_s));
+        m_stok.disableControls();
+        m_stok.setTable(answer.takeValue());
+        ParaBicimiVer(m_stok);
+        m_stok.enableControls();
+        m_host.setCaption(PageHost::StockList, SekmeBasligi(m_stok.recordCount(), u"Stok Listesi"_s));
     }
     araedit->setEnabled(true);
     m_grid->endUpdate();
     KolonYerlesimi();
     araedit->selectAll();
     araedit->setFocus();
-    m_window.yuklemeResmi(TForm1::StokArama)->stop();
-    if (!ok) {
-        if (stok.isActive())
-            stok.close();
-        m_window.setStokSatirSayisi(0);
-        MesajGoster(texts::kBaglantiKurulamiyor, MesajTipi::Hata, kTamam, Dugme::OK, &m_window);
-        m_window.setSekmeBasligi(TForm1::StokListesi, u"Stok Listesi"_s);
+    m_host.busyIndicator(PageHost::StockSearch)->stop();
+    if (!answer.ok()) {
+        if (m_stok.isActive())
+            m_stok.close();
+        MesajGoster(texts::kBaglantiKurulamiyor, MesajTipi::Hata, kTamam, Dugme::OK, m_host.dialogOwner());
+        m_host.setCaption(PageHost::StockList, u"Stok Listesi"_s);
     }
+    emit searchFinished();
 }
 
-int StokListesiSayfasi::focusedStokNo() const
+int StockListPage::focusedStokNo() const
 {
     const int record = m_grid->focusedRecord();
-    const wire::DataSet &stok = *m_grid->dataSet();
-    const int col = stok.fieldIndex(u"STOK_STOKNO");
-    if (record < 0 || col < 0 || record >= stok.recordCount())
-        return -1;
-    return stok.value(record, col).toInt();
+    const QVariant stokno = m_stok.value(record, u"STOK_STOKNO");
+    return stokno.isValid() ? stokno.toInt() : -1;
 }
 
-void StokListesiSayfasi::SepeteEkle()
+void StockListPage::SepeteEkle()
 {
+    const int record = m_grid->focusedRecord();
     const int stokno = focusedStokNo();
     if (stokno < 0)
         return;
-    wire::DataSet &stok = m_window.stokVerisi();
-    if (!stok.locate(u"STOK_STOKNO", stokno))
-        return;
-    wire::DataSet &sepet = m_sepet.sepetVerisi();
+    const widgets::DataSet &sepet = m_basket.sepetVerisi();
     if (!sepet.isActive())
-        m_sepet.SepetGetir();
-    if (sepet.isActive() && sepet.locate(u"STOKNO", stokno))
-        SepetSatiriDegistirAc(m_window, m_sepet, sepet.fieldValue(u"SIRANO").toInt());
+        m_basket.SepetGetir();
+    const int line = sepet.isActive() ? sepet.locate(u"STOKNO", stokno) : -1;
+    QWidget *owner = m_host.dialogOwner();
+    if (line >= 0)
+        openBasketLineChange(owner, m_host.session(), m_basket, sepet.value(line, u"SIRANO").toInt());
     else
-        SepeteEkleAc(m_window, m_sepet, stok, Tstokayarinti::StokListesinden);
-}
-
-StokListesiSayfasi *installStockListPage(TForm1 &window, SepetIslemleri &sepet)
-{
-    return new StokListesiSayfasi(window, sepet);
+        openAddToBasket(owner, m_host.session(), m_basket, m_stok, record, Tstokayarinti::StokListesinden);
 }

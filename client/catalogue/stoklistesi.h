@@ -1,19 +1,18 @@
 #pragma once
 
-#include "client/app/mainwindow.h"
+#include "client/app/pagehost.h"
+#include "client/app/session.h"
+#include "client/widgets/dataset.h"
 
 #include <QObject>
 
 #include <functional>
 
+class BasketActions;
 class QMenu;
-class SepetIslemleri;
 
 namespace widgets {
 class DataGrid;
-}
-namespace wire {
-class DataSet;
 }
 
 // The letter a typed key becomes in the search box (ş → s, İ → I, ı → I
@@ -22,18 +21,19 @@ QString AramaHarfi(const QString &typed);
 
 // The "Fiyat Bilgisi" cell of a stock row: list price, the campaign price
 // when there is one, net price and price with VAT, one per CR LF line.
-QString FiyatBilgisi(const wire::DataSet &stok, int record);
+QString FiyatBilgisi(const widgets::DataSet &stok, int record);
 
-// The stock list page: the search in the window's search box, the grid of
+// The stock list page: the search in the host's search box, the grid of
 // the result with its wide and narrow layouts, and the row actions.
-class StokListesiSayfasi : public QObject
+class StockListPage : public QObject
 {
     Q_OBJECT
 
 public:
-    StokListesiSayfasi(TForm1 &window, SepetIslemleri &sepet);
+    StockListPage(PageHost &host, BasketActions &basket);
 
     widgets::DataGrid *grid() const { return m_grid; }
+    const widgets::DataSet &stok() const { return m_stok; }
     QMenu *menu() const { return m_popstok; }
     bool genisMi() const { return m_genis; }
 
@@ -48,16 +48,22 @@ public:
     void SepeteEkle();
     void KolonYerlesimi();
 
+signals:
+    // a search has been answered and shown (or its failure reported)
+    void searchFinished();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void AramaBitti(bool ok, wire::Table &&sonuc);
-    void KullaniciTipiUygula(int tip);
+    void showAnswer(Reply<wire::Table> answer);
+    void applyUserType(int musteriTipi);
+    void clear(const QString &caption);
     int focusedStokNo() const;
 
-    TForm1 &m_window;
-    SepetIslemleri &m_sepet;
+    PageHost &m_host;
+    BasketActions &m_basket;
+    widgets::DataSet m_stok;
     widgets::DataGrid *m_grid = nullptr;
     QMenu *m_popstok = nullptr;
     int m_tip = 0;
@@ -66,7 +72,3 @@ private:
     std::function<void(int)> m_siparisleriGoster;
     std::function<void(int)> m_stokHareketleri;
 };
-
-// Builds the stock list inside the window's "Stok Listesi" page and
-// connects it to the window; the page lives as long as the window.
-StokListesiSayfasi *installStockListPage(TForm1 &window, SepetIslemleri &sepet);

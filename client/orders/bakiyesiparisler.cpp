@@ -3,15 +3,14 @@
 #include "bakiyedegistir.h"
 #include "fiyatdegistir.h"
 
-#include "client/app/callonce.h"
 #include "client/app/helpers.h"
 #include "client/app/messages.h"
 #include "client/app/pictures.h"
+#include "client/app/session.h"
 #include "client/app/statuslegend.h"
-#include "client/server/serverconnection.h"
-#include "client/server/servermethods.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/excelexport.h"
+#include "client/widgets/totalspanel.h"
 
 #include "wire/decimal.h"
 
@@ -78,10 +77,10 @@ QString floatText(const QVariant &v)
 
 } // namespace
 
-Tbakiyesiparisler::Tbakiyesiparisler(ServerConnection &bagim, const wire::TSonucBilgisi &bilgi, QWidget *parent)
+Tbakiyesiparisler::Tbakiyesiparisler(Session &session, int carino, QWidget *parent)
     : QDialog(parent)
-    , m_bagim(bagim)
-    , m_bilgi(bilgi)
+    , m_session(session)
+    , m_carino(carino)
 {
     setObjectName(u"bakiyesiparisler"_s);
     setWindowTitle(u"Bakiye Siparişler"_s);
@@ -122,9 +121,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(ServerConnection &bagim, const wire::TSonuc
     connect(sil, &QAction::triggered, this, &Tbakiyesiparisler::BakiyeyiSilClick);
     connect(degistir, &QAction::triggered, this, &Tbakiyesiparisler::BakiyeDegistirClick);
     connect(m_fiyatDegistir, &QAction::triggered, this, &Tbakiyesiparisler::FiyatDegistirClick);
-    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_menu->popup(m_grid->view()->viewport()->mapToGlobal(pos)); });
+    m_grid->setContextMenu(m_menu);
 
     // the statuses an open balance can have: no "Kritik Seviye" here
     column->addWidget(new StatusLegend({{0, u" Stok mevcut  "_s}, {8, u" Telefon Açınız  "_s}, {2, u" Yolda  "_s},
@@ -177,30 +174,8 @@ QWidget *Tbakiyesiparisler::buildBottom()
     row->addWidget(memo(u"Mesajınız:"_s, u"_sizin"_s, m_sizin), 2);
     row->addWidget(memo(u"Siparişi Alanın Notu:"_s, u"_bizim"_s, m_bizim), 2);
 
-    auto *tutar = new QGroupBox(u"Tutar"_s, bottom);
-    auto *tg = new QGridLayout(tutar);
-    const QList<QPair<QString, QLabel **>> totals = {{u"Toplam:"_s, &m_aratoplaml},
-                                                    {u"İndirim Toplam:"_s, &m_indiriml},
-                                                    {u"Ara Toplam:"_s, &m_nettutarl},
-                                                    {u"Vergi:"_s, &m_vergil},
-                                                    {u"Genel Toplam:"_s, &m_geneltoplaml}};
-    const QStringList totalNames = {u"aratoplaml"_s, u"indiriml"_s, u"nettutarl"_s, u"vergil"_s,
-                                    u"geneltoplaml"_s};
-    for (int i = 0; i < totals.size(); ++i) {
-        auto *caption = new QLabel(totals[i].first, tutar);
-        *totals[i].second = value(totalNames[i]);
-        (*totals[i].second)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        (*totals[i].second)->setMinimumWidth(110);
-        if (i == totals.size() - 1) {
-            QFont bold = caption->font();
-            bold.setBold(true);
-            caption->setFont(bold);
-            (*totals[i].second)->setFont(bold);
-        }
-        tg->addWidget(caption, i, 0, Qt::AlignRight);
-        tg->addWidget(*totals[i].second, i, 1);
-    }
-    row->addWidget(tutar, 1);
+    m_totals = new widgets::TotalsPanel(u"Tutar"_s, 110, bottom);
+    row->addWidget(m_totals, 1);
 
     auto *buttons = new QVBoxLayout;
     m_kapat = new QPushButton(u"Kapat"_s, bottom);
@@ -255,21 +230,21 @@ void Tbakiyesiparisler::Goster()
     setGeometry(area.left() + 50, y(), area.width() - 100, area.height() - 150);
 }
 
-QVariant Tbakiyesiparisler::alan(int record, QStringView name) const
+wire::TSonucBilgisi Tbakiyesiparisler::bilgi() const
 {
-    const int col = m_bakiyesepet.fieldIndex(name);
-    if (record < 0 || record >= m_bakiyesepet.recordCount() || col < 0)
-        return {};
-    return m_bakiyesepet.value(record, col);
+    wire::TSonucBilgisi b = m_session.sbilgi();
+    b.setCARINO(m_carino);
+    return b;
 }
 
 bool Tbakiyesiparisler::BakiyeAlalim()
 {
-    wire::Table lines;
-    if (!callOnce(m_bagim, [&](TServerMethods1Client &proxy) { lines = proxy.BakiyelerVer2(m_bilgi.CARINO()); }))
+    Reply<wire::Table> lines = m_session.callAndWait(
+        [carino = m_carino](TServerMethods1Client &proxy) { return proxy.BakiyelerVer2(carino); }, CallOptions::once());
+    if (!lines.ok())
         return false;
     m_bakiyesepet.disableControls();
-    m_bakiyesepet.setTable(std::move(lines));
+    m_bakiyesepet.setTable(lines.takeValue());
     ParaBicimiVer(m_bakiyesepet);
     m_bakiyesepet.enableControls();
     // the first line takes the focus as after any load; its order's footer follows
@@ -301,11 +276,9 @@ void Tbakiyesiparisler::BakiyeToplamHesapla()
     const double v = SayiyaCevir(a * 1.2) - a;
     const double g = SayiyaCevir(a + v);
     const QLocale loc;
-    m_aratoplaml->setText(wire::formatFloat(t, kParaBicimi, loc));
-    m_indiriml->setText(wire::formatFloat(i, kParaBicimi, loc));
-    m_vergil->setText(wire::formatFloat(v, kParaBicimi, loc));
-    m_nettutarl->setText(wire::formatFloat(a, kParaBicimi, loc));
-    m_geneltoplaml->setText(wire::formatFloat(g, kGenelToplamBicimi, loc));
+    m_totals->setValues(wire::formatFloat(t, kParaBicimi, loc), wire::formatFloat(i, kParaBicimi, loc),
+                        wire::formatFloat(a, kParaBicimi, loc), wire::formatFloat(v, kParaBicimi, loc),
+                        wire::formatFloat(g, kGenelToplamBicimi, loc));
     m_bakiyesepet.enableControls();
     BakiyeDipYaz();
 }
@@ -320,15 +293,38 @@ void Tbakiyesiparisler::onFocusedRecord(int record)
         BakiyeDipGetir(idno.toInt());
 }
 
-bool Tbakiyesiparisler::BakiyeDipGetir(int idno)
+void Tbakiyesiparisler::BakiyeDipGetir(int idno)
 {
-    std::optional<wire::TSiparisDipAyrinti> dip;
-    if (!callOnce(m_bagim, [&](TServerMethods1Client &proxy) { dip = proxy.SiparisAytintisiDip(0, idno); }))
-        return false;
-    // no footer for the order: the fields show empty rather than another order's
-    m_asagi.Kopyala(dip.value_or(wire::TSiparisDipAyrinti()));
-    BakiyeDipYaz();
-    return true;
+    // holding an arrow key moves the focus faster than the server answers:
+    // one fetch at a time, and of the orders passed meanwhile only the last
+    if (m_dipFetching) {
+        m_dipWanted = idno;
+        return;
+    }
+    startFooterFetch(idno);
+}
+
+void Tbakiyesiparisler::startFooterFetch(int idno)
+{
+    m_dipFetching = true;
+    m_session.call(
+        this, [idno](TServerMethods1Client &proxy) { return proxy.SiparisAytintisiDip(0, idno); },
+        [this](Reply<std::optional<wire::TSiparisDipAyrinti>> dip) {
+            m_dipFetching = false;
+            if (m_dipWanted) {
+                const int next = *m_dipWanted;
+                m_dipWanted.reset();
+                startFooterFetch(next);
+                return;
+            }
+            if (!dip.ok())
+                return;
+            // no footer for the order: the fields show empty rather than another order's
+            m_asagi.Kopyala(dip.value().value_or(wire::TSiparisDipAyrinti()));
+            BakiyeDipYaz();
+            emit footerShown();
+        },
+        CallOptions::once());
 }
 
 void Tbakiyesiparisler::BakiyeDipYaz()
@@ -345,10 +341,13 @@ void Tbakiyesiparisler::BakiyeDipYaz()
 bool Tbakiyesiparisler::BakiyeSil(int stokno, int sirano, int stokharNo, const QString &barkod, double miktar,
                                   double kalan)
 {
-    const wire::TSonucBilgisi bilgi = m_bilgi;
-    if (!callOnce(m_bagim, [&](TServerMethods1Client &proxy) {
-            proxy.BakiyeDuzenle(bilgi, stokno, sirano, stokharNo, miktar, kalan, barkod);
-        }))
+    if (!m_session
+             .callAndWait(
+                 [b = bilgi(), stokno, sirano, stokharNo, miktar, kalan, barkod](TServerMethods1Client &proxy) {
+                     return proxy.BakiyeDuzenle(b, stokno, sirano, stokharNo, miktar, kalan, barkod);
+                 },
+                 CallOptions::once())
+             .ok())
         return false;
     BakiyeAlalim();
     return true;
@@ -357,10 +356,13 @@ bool Tbakiyesiparisler::BakiyeSil(int stokno, int sirano, int stokharNo, const Q
 bool Tbakiyesiparisler::BakiyeMiktarDegistir(int stokno, int sirano, int stokharNo, const QString &barkod,
                                              double yeniMiktar)
 {
-    const wire::TSonucBilgisi bilgi = m_bilgi;
-    if (!callOnce(m_bagim, [&](TServerMethods1Client &proxy) {
-            proxy.BakiyeDegistir(bilgi, stokno, sirano, stokharNo, yeniMiktar, yeniMiktar, barkod);
-        }))
+    if (!m_session
+             .callAndWait(
+                 [b = bilgi(), stokno, sirano, stokharNo, yeniMiktar, barkod](TServerMethods1Client &proxy) {
+                     return proxy.BakiyeDegistir(b, stokno, sirano, stokharNo, yeniMiktar, yeniMiktar, barkod);
+                 },
+                 CallOptions::once())
+             .ok())
         return false;
     BakiyeAlalim();
     return true;
@@ -369,10 +371,14 @@ bool Tbakiyesiparisler::BakiyeMiktarDegistir(int stokno, int sirano, int stokhar
 bool Tbakiyesiparisler::BakiyeFiyatGuncelle(int sirano, int stokharNo, const QString &barkod, double miktar,
                                             double fiyat, double indirim)
 {
-    const wire::TSonucBilgisi bilgi = m_bilgi;
-    if (!callOnce(m_bagim, [&](TServerMethods1Client &proxy) {
-            proxy.BakiyeFiyatDegistir(bilgi, 0, sirano, stokharNo, miktar, miktar, barkod, fiyat, indirim);
-        }))
+    if (!m_session
+             .callAndWait(
+                 [b = bilgi(), sirano, stokharNo, miktar, barkod, fiyat, indirim](TServerMethods1Client &proxy) {
+                     return proxy.BakiyeFiyatDegistir(b, 0, sirano, stokharNo, miktar, miktar, barkod, fiyat,
+                                                      indirim);
+                 },
+                 CallOptions::once())
+             .ok())
         return false;
     BakiyeAlalim();
     return true;
@@ -420,7 +426,7 @@ void Tbakiyesiparisler::BakiyeDegistirClick()
         return;
     Tbakiyedegistir dialog(this);
     dialog.setSatir(satir);
-    dialog.setElimizdeGizli(m_bilgi.MusteriTipi() == 0);
+    dialog.setElimizdeGizli(m_session.sbilgi().MusteriTipi() == 0);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (BakiyeMiktarDegistir(stokno, sirano, stokharNo, barkod, dialog.yeniBakiye()))

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 #include "wire/records.h"
+
+#include <optional>
 
 #include <QDialog>
 
@@ -10,10 +12,11 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class ServerConnection;
+class Session;
 
 namespace widgets {
 class DataGrid;
+class TotalsPanel;
 }
 
 // "Bakiye Siparişler": the open balance lines of one customer with their
@@ -28,9 +31,9 @@ public:
     // who opened the window; it decides the columns offered per user type
     enum class Acilis { Sekme, OncekiSiparisler, CariSecimi };
 
-    // bagim is used directly, one open per call; bilgi names the customer.
-    // Neither is owned; both outlive the window.
-    Tbakiyesiparisler(ServerConnection &bagim, const wire::TSonucBilgisi &bilgi, QWidget *parent = nullptr);
+    // the lines of customer carino, through the session (not owned, it
+    // outlives the window); every call opens its connection once
+    Tbakiyesiparisler(Session &session, int carino, QWidget *parent = nullptr);
     ~Tbakiyesiparisler() override;
 
     void KolonlariAyarla(Acilis acilis, int musteriTipi);
@@ -42,8 +45,12 @@ public:
     // load, totals, footer; false when the load failed (reported)
     bool BakiyeAlalim();
     void BakiyeToplamHesapla();
-    bool BakiyeDipGetir(int idno);
+    // the footer of order idno, fetched in the background: while one
+    // fetch runs, only the last order asked for is fetched next
+    void BakiyeDipGetir(int idno);
     void BakiyeDipYaz();
+    // no footer fetch is running or waiting
+    bool footerSettled() const { return !m_dipFetching && !m_dipWanted; }
 
     // the three changes: true when the server took the call (the list is
     // then reloaded); a failure is reported and nothing is reloaded
@@ -58,21 +65,30 @@ public:
     void FiyatDegistirClick();
     void ExcelKaydetClick();
 
-    wire::DataSet &bakiyesepet() { return m_bakiyesepet; }
+    widgets::DataSet &bakiyesepet() { return m_bakiyesepet; }
     widgets::DataGrid *grid() const { return m_grid; }
     QMenu *menu() const { return m_menu; }
     const wire::TSiparisDipAyrinti &asagi() const { return m_asagi; }
 
+signals:
+    // a footer fetched in the background has been written
+    void footerShown();
+
 private:
     QWidget *buildBottom();
     void onFocusedRecord(int record);
-    QVariant alan(int record, QStringView name) const;
+    QVariant alan(int record, QStringView name) const { return m_bakiyesepet.value(record, name); }
+    // the session's record acting for this window's customer
+    wire::TSonucBilgisi bilgi() const;
+    void startFooterFetch(int idno);
 
-    ServerConnection &m_bagim;
-    const wire::TSonucBilgisi &m_bilgi;
-    wire::DataSet m_bakiyesepet;
+    Session &m_session;
+    const int m_carino;
+    widgets::DataSet m_bakiyesepet;
     wire::TSiparisDipAyrinti m_asagi;
     bool m_focusReported = false;
+    bool m_dipFetching = false;
+    std::optional<int> m_dipWanted; // asked for while a fetch ran
 
     widgets::DataGrid *m_grid = nullptr;
     QMenu *m_menu = nullptr;
@@ -84,10 +100,6 @@ private:
     QLabel *m_veren = nullptr;
     QPlainTextEdit *m_sizin = nullptr;
     QPlainTextEdit *m_bizim = nullptr;
-    QLabel *m_aratoplaml = nullptr;
-    QLabel *m_indiriml = nullptr;
-    QLabel *m_nettutarl = nullptr;
-    QLabel *m_vergil = nullptr;
-    QLabel *m_geneltoplaml = nullptr;
+    widgets::TotalsPanel *m_totals = nullptr;
     QPushButton *m_kapat = nullptr;
 };

@@ -2,7 +2,8 @@
 
 #include "bakiyesiparisler.h"
 
-#include "client/app/mainwindow.h"
+#include "client/app/pagehost.h"
+#include "client/app/session.h"
 
 #include <QLayout>
 #include <QPointer>
@@ -18,32 +19,38 @@ struct EmbeddedBalances : QObject
 
 } // namespace
 
-void installBalancesPage(TForm1 &window)
+void installBalancesPage(PageHost &host)
 {
-    auto *state = new EmbeddedBalances(&window);
-    QObject::connect(&window, &TForm1::sekmeGosterildi, state, [&window, state](TForm1::Sekme sekme) {
-        if (sekme != TForm1::Bakiyeler || state->benimbakiyesiparisler)
+    auto *state = new EmbeddedBalances(&host);
+    QObject::connect(&host, &PageHost::pageShown, state, [&host, state](PageHost::Page page) {
+        if (page != PageHost::Balances || state->benimbakiyesiparisler)
             return;
-        QWidget *page = window.sayfa(TForm1::Bakiyeler);
-        auto *balances = new Tbakiyesiparisler(window.bagc(), window.sbilgi(), page);
+        Session &session = host.session();
+        QWidget *tab = host.pageWidget(PageHost::Balances);
+        auto *balances = new Tbakiyesiparisler(session, session.sbilgi().CARINO(), tab);
         state->benimbakiyesiparisler = balances;
-        balances->KolonlariAyarla(Tbakiyesiparisler::Acilis::Sekme, window.sbilgi().MusteriTipi());
+        balances->KolonlariAyarla(Tbakiyesiparisler::Acilis::Sekme, session.sbilgi().MusteriTipi());
         balances->gomuluYap();
-        page->layout()->addWidget(balances);
+        tab->layout()->addWidget(balances);
         balances->BakiyeAlalim();
         balances->show();
     });
-    QObject::connect(&window, &TForm1::sekmeGizlendi, state, [state](TForm1::Sekme sekme) {
-        if (sekme != TForm1::Bakiyeler)
+    QObject::connect(&host, &PageHost::pageHidden, state, [state](PageHost::Page page) {
+        if (page != PageHost::Balances || !state->benimbakiyesiparisler)
             return;
-        delete state->benimbakiyesiparisler.data();
+        // later, not now: the tab may change while the window's own code
+        // is still on the stack
+        state->benimbakiyesiparisler->hide();
+        state->benimbakiyesiparisler->deleteLater();
+        state->benimbakiyesiparisler = nullptr;
     });
 }
 
-void BakiyeleriGoster(TForm1 &window)
+void BakiyeleriGoster(PageHost &host)
 {
-    Tbakiyesiparisler balances(window.bagc(), window.sbilgi(), &window);
-    balances.KolonlariAyarla(Tbakiyesiparisler::Acilis::OncekiSiparisler, window.sbilgi().MusteriTipi());
+    Session &session = host.session();
+    Tbakiyesiparisler balances(session, session.sbilgi().CARINO(), host.dialogOwner());
+    balances.KolonlariAyarla(Tbakiyesiparisler::Acilis::OncekiSiparisler, session.sbilgi().MusteriTipi());
     balances.BakiyeAlalim();
     balances.Goster();
     balances.exec();

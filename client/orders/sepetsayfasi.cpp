@@ -2,32 +2,27 @@
 
 #include "tonaysip.h"
 
-#include "client/app/await.h"
-#include "client/app/baglantiac.h"
 #include "client/app/busyindicator.h"
 #include "client/app/errorreport.h"
 #include "client/app/helpers.h"
 #include "client/app/messages.h"
 #include "client/app/pictures.h"
+#include "client/app/session.h"
 #include "client/app/tabbadge.h"
 #include "client/catalogue/stokayarinti.h"
-#include "client/server/serverconnection.h"
-#include "client/server/servermethods.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/excelexport.h"
+#include "client/widgets/style.h"
+#include "client/widgets/totalspanel.h"
 #include "wire/decimal.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeView>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -92,44 +87,36 @@ QString para(double v)
     return wire::formatFloat(v, kParaBicimi, QLocale());
 }
 
-QString displayText(const wire::DataSet &ds, QStringView field)
-{
-    const int col = ds.fieldIndex(field);
-    return col >= 0 && ds.recNo() >= 0 ? ds.displayText(ds.recNo(), col) : QString();
-}
-
-// a basket line of the dataset, by its line number; -1 when absent
-int recordOf(wire::DataSet &ds, int sirano)
-{
-    return ds.isActive() && ds.locate(u"SIRANO", sirano) ? ds.recNo() : -1;
-}
+// a server's "not done" answer to an add or a change, which would
+// otherwise leave the user believing the line is in the basket
+const QString kSatirAlinmadi = u"Sunucu sepet satırını kabul etmedi; sepet değişmedi."_s;
 
 } // namespace
 
-SepetToplamlari SepetToplamHesapla(wire::DataSet &sepet)
+SepetToplamlari SepetToplamHesapla(const widgets::DataSet &sepet)
 {
     SepetToplamlari t;
-    if (!sepet.isActive())
-        return t;
-    for (sepet.first(); !sepet.eof(); sepet.next()) {
-        if (sepet.fieldValue(u"SEC").toInt() != 1)
+    const int sec = sepet.fieldIndex(u"SEC");
+    const int tutar = sepet.fieldIndex(u"TUTAR");
+    const int indirim = sepet.fieldIndex(u"INDIRIMTUTAR");
+    const int vergi = sepet.fieldIndex(u"VERGITUTARI");
+    for (int row = 0; sepet.isActive() && row < sepet.recordCount(); ++row) {
+        if (sepet.value(row, sec).toInt() != 1)
             continue;
-        t.toplam = wire::round2(t.toplam + sepet.fieldValue(u"TUTAR").toDouble());
-        t.indirim = wire::round2(t.indirim + sepet.fieldValue(u"INDIRIMTUTAR").toDouble());
-        t.vergi = wire::round2(t.vergi + sepet.fieldValue(u"VERGITUTARI").toDouble());
+        t.toplam = wire::round2(t.toplam + sepet.value(row, tutar).toDouble());
+        t.indirim = wire::round2(t.indirim + sepet.value(row, indirim).toDouble());
+        t.vergi = wire::round2(t.vergi + sepet.value(row, vergi).toDouble());
     }
-    if (!sepet.isEmpty())
-        sepet.setRecNo(sepet.recordCount() - 1);
     t.araToplam = wire::round2(t.toplam - t.indirim);
     t.genel = wire::round2(t.vergi + t.araToplam);
     return t;
 }
 
-SepetSayfasi::SepetSayfasi(TForm1 &window)
-    : QObject(&window)
-    , m_window(window)
+BasketPage::BasketPage(PageHost &host)
+    : QObject(&host)
+    , m_host(host)
 {
-    QWidget *page = window.sayfa(TForm1::Sepet);
+    QWidget *page = host.pageWidget(PageHost::Basket);
     m_grid = new widgets::DataGrid(page);
     m_grid->setObjectName(u"sepetGrid"_s);
     m_grid->setReadOnly(true);
@@ -151,17 +138,16 @@ SepetSayfasi::SepetSayfasi(TForm1 &window)
     QAction *sil = m_menu->addAction(u"Satır Sil"_s);
     m_menu->addSeparator();
     QAction *hepsiniSil = m_menu->addAction(u"Hepsini Sil"_s);
-    connect(degistir, &QAction::triggered, this, &SepetSayfasi::SatirDegistir);
-    connect(sil, &QAction::triggered, this, &SepetSayfasi::SatirSil);
-    connect(hepsiniSil, &QAction::triggered, this, &SepetSayfasi::HepsiniSil);
-    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_menu->popup(m_grid->view()->viewport()->mapToGlobal(pos)); });
-    connect(m_grid, &widgets::DataGrid::recordDoubleClicked, this, &SepetSayfasi::SatirDegistir);
+    connect(degistir, &QAction::triggered, this, &BasketPage::changeFocusedLine);
+    connect(sil, &QAction::triggered, this, &BasketPage::deleteFocusedLine);
+    connect(hepsiniSil, &QAction::triggered, this, &BasketPage::deleteAll);
+    m_grid->setContextMenu(m_menu);
+    connect(m_grid, &widgets::DataGrid::recordDoubleClicked, this, &BasketPage::changeFocusedLine);
     connect(m_grid, &widgets::DataGrid::resized, this, [this] {
         if (m_grid->isEnabled()) {
-            const QScreen *screen = m_window.screen();
-            m_grid->KolonYerlesimi(screen ? screen->geometry().width() : m_window.width());
+            QWidget *window = m_host.dialogOwner();
+            const QScreen *screen = window->screen();
+            m_grid->KolonYerlesimi(screen ? screen->geometry().width() : window->width());
         }
     });
 
@@ -179,41 +165,20 @@ SepetSayfasi::SepetSayfasi(TForm1 &window)
     }
     m_lbluyarbakiye = new QLabel(bar);
     m_lbluyarbakiye->setObjectName(u"lbluyarbakiye"_s);
-    QFont uyari(u"Tahoma"_s);
-    uyari.setPixelSize(16);
-    uyari.setBold(true);
-    m_lbluyarbakiye->setFont(uyari);
-    m_lbluyarbakiye->setStyleSheet(u"color: red;"_s);
+    m_lbluyarbakiye->setFont(style::tahoma(16, true));
+    m_lbluyarbakiye->setStyleSheet(style::textColour(style::kWarningText));
     barRow->addWidget(m_lbluyarbakiye, 1);
     page->layout()->addWidget(bar);
-    connect(hepsiniSec, &QPushButton::clicked, this, [this] { HepsiniSec(true); });
-    connect(kaldir, &QPushButton::clicked, this, [this] { HepsiniSec(false); });
+    connect(hepsiniSec, &QPushButton::clicked, this, [this] { selectAll(true); });
+    connect(kaldir, &QPushButton::clicked, this, [this] { selectAll(false); });
 
     // totals panel
     auto *panel = new QWidget(page);
     auto *panelRow = new QHBoxLayout(panel);
     panelRow->addStretch(1);
-    auto *figures = new QGridLayout;
-    auto addRow = [&](int r, const QString &caption, QLabel *&value, const QString &name, const QString &initial,
-                      bool bold) {
-        auto *c = new QLabel(caption, panel);
-        value = new QLabel(initial, panel);
-        value->setObjectName(name);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(140);
-        QFont f = c->font();
-        f.setBold(bold);
-        c->setFont(f);
-        value->setFont(f);
-        figures->addWidget(c, r, 0, Qt::AlignRight);
-        figures->addWidget(value, r, 1);
-    };
-    addRow(0, u"Toplam:"_s, m_aratoplaml, u"aratoplaml"_s, u"Aratoplam:"_s, false);
-    addRow(1, u"İndirim Toplam:"_s, m_indiriml, u"indiriml"_s, u"İndirim Toplam:"_s, false);
-    addRow(2, u"Ara Toplam:"_s, m_nettutarl, u"nettutarl"_s, u"Aratoplam:"_s, false);
-    addRow(3, u"Vergi:"_s, m_vergil, u"vergil"_s, u"Vergi:"_s, false);
-    addRow(4, u"Genel Toplam:"_s, m_geneltoplaml, u"geneltoplaml"_s, u"Genel Toplam:"_s, true);
-    panelRow->addLayout(figures);
+    m_totals = new widgets::TotalsPanel(QString(), 140, panel);
+    m_totals->setValues(u"Aratoplam:"_s, u"İndirim Toplam:"_s, u"Aratoplam:"_s, u"Vergi:"_s, u"Genel Toplam:"_s);
+    panelRow->addWidget(m_totals);
     auto *buttons = new QVBoxLayout;
     auto *gonder = new QPushButton(u"Gönder"_s, panel);
     gonder->setObjectName(u"gonder"_s);
@@ -226,285 +191,245 @@ SepetSayfasi::SepetSayfasi(TForm1 &window)
     }
     panelRow->addLayout(buttons);
     page->layout()->addWidget(panel);
-    connect(gonder, &QPushButton::clicked, this, &SepetSayfasi::Gonder);
-    connect(excel, &QPushButton::clicked, this, &SepetSayfasi::ExcelKaydet);
+    connect(gonder, &QPushButton::clicked, this, &BasketPage::send);
+    connect(excel, &QPushButton::clicked, this, &BasketPage::exportToExcel);
 
-    connect(&window, &TForm1::sekmeGosterildi, this, [this](TForm1::Sekme s) {
-        if (s == TForm1::Sepet)
-            SepetGosterildi();
+    connect(&host, &PageHost::pageShown, this, [this](PageHost::Page shown) {
+        if (shown == PageHost::Basket)
+            loadInBackground();
     });
-    connect(&window, &TForm1::cariDegisti, this, &SepetSayfasi::SepetGetir);
+    connect(&host, &PageHost::customerChanged, this, &BasketPage::SepetGetir);
 }
 
-void SepetSayfasi::Yuklendi()
+void BasketPage::afterLoad()
 {
-    m_window.setSekmeBasligi(TForm1::Sepet, SekmeBasligi(m_sepet.recordCount(), u"Sepet"_s));
-    SepetToplamYaz();
-    emit yuklendi();
+    m_host.setCaption(PageHost::Basket, SekmeBasligi(m_sepet.recordCount(), u"Sepet"_s));
+    writeTotals();
+    emit loaded();
 }
 
-void SepetSayfasi::SepetGetir()
+void BasketPage::SepetGetir()
 {
-    std::unique_ptr<ServerConnection> clone = m_window.bagc().clone();
-    if (!BaglantiAc(*clone, true))
+    const int carino = m_host.session().sbilgi().CARINO();
+    Reply<wire::Table> lines = m_host.session().callAndWait(
+        [carino](TServerMethods1Client &proxy) { return proxy.SepetVer2(carino); });
+    if (!lines.ok())
         return;
-    try {
-        TServerMethods1Client proxy(clone.get());
-        m_sepet.setTable(proxy.SepetVer2(m_window.sbilgi().CARINO()));
-        ParaBicimiVer(m_sepet);
-    } catch (...) {
-        clone->close();
-        errorreport::show(std::current_exception());
-        return;
-    }
-    clone->close();
-    Yuklendi();
+    m_sepet.setTable(lines.takeValue());
+    ParaBicimiVer(m_sepet);
+    afterLoad();
 }
 
-void SepetSayfasi::SepetGosterildi()
+void BasketPage::loadInBackground()
 {
-    if (m_yukleniyor)
+    if (m_loading)
         return;
-    m_yukleniyor = true;
+    m_loading = true;
     // the account warning arrives with its own check; until then it is empty
     m_lbluyarbakiye->clear();
-    m_window.yuklemeResmi(TForm1::SepetYukleme)->start();
+    m_host.busyIndicator(PageHost::BasketLoad)->start();
     m_grid->setEnabled(false);
     m_grid->beginUpdate();
 
-    const int carino = m_window.sbilgi().CARINO();
-    auto connection = std::shared_ptr<ServerConnection>(m_window.bagc().clone());
-    auto sonuc = std::make_shared<wire::Table>();
-    auto ok = std::make_shared<bool>(false);
-    Async([connection, carino, sonuc, ok] {
-        if (!BaglantiAc(*connection, true))
-            return;
-        TServerMethods1Client proxy(connection.get());
-        *sonuc = proxy.SepetVer2(carino);
-        *ok = true;
-        connection->close();
-    }).Await(
-        [this, sonuc, ok] {
-            if (*ok) {
+    const int carino = m_host.session().sbilgi().CARINO();
+    m_host.session().call(
+        this, [carino](TServerMethods1Client &proxy) { return proxy.SepetVer2(carino); },
+        [this](Reply<wire::Table> lines) {
+            if (lines.ok()) {
                 m_sepet.disableControls();
-                m_sepet.setTable(std::move(*sonuc));
+                m_sepet.setTable(lines.takeValue());
                 ParaBicimiVer(m_sepet);
                 m_sepet.enableControls();
             }
             m_grid->setEnabled(true);
             m_grid->endUpdate();
-            m_window.yuklemeResmi(TForm1::SepetYukleme)->stop();
-            m_yukleniyor = false;
-            Yuklendi();
-        },
-        this);
+            m_host.busyIndicator(PageHost::BasketLoad)->stop();
+            m_loading = false;
+            afterLoad();
+        });
 }
 
-void SepetSayfasi::SepetToplamYaz()
+void BasketPage::writeTotals()
 {
     const SepetToplamlari t = SepetToplamHesapla(m_sepet);
-    m_aratoplaml->setText(para(t.toplam));
-    m_indiriml->setText(para(t.indirim));
-    m_vergil->setText(para(t.vergi));
-    m_nettutarl->setText(para(t.araToplam));
-    m_geneltoplaml->setText(para(t.genel));
+    m_totals->setValues(para(t.toplam), para(t.indirim), para(t.araToplam), para(t.vergi), para(t.genel));
 }
 
-void SepetSayfasi::SepeteEkle(const wire::DataSet &kaynak, double miktar, double fiyat, double ind1, double ind2,
-                              double ind3, double ind4)
+void BasketPage::SepeteEkle(const widgets::DataSet &kaynak, int record, double miktar, double fiyat, double ind1,
+                            double ind2, double ind3, double ind4)
 {
-    const wire::TSonucBilgisi bilgi = m_window.sbilgi();
-    ServerConnection &bagc = m_window.bagc();
-    if (!BaglantiAc(bagc, true))
+    auto field = [&](QStringView name) { return kaynak.value(record, name); };
+    const int stokno = field(u"STOK_STOKNO").toInt();
+    const QString barkod = field(u"BARKOD").toString();
+    const QString adi = field(u"ADI").toString();
+    const double kdv = double(field(u"KDV").toInt());
+    const int kampanya = field(u"K").toInt();
+    const Reply<int> added = m_host.session().callAndWait(
+        [=](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            return proxy.SepetEkle2(bilgi, bilgi.CARINO(), stokno, barkod, adi, miktar, kdv, fiyat, ind1,
+                                    bilgi.Sirano(), kampanya, ind2, ind3, ind4);
+        });
+    if (!added.ok())
         return;
-    int sonuc = 0;
-    try {
-        TServerMethods1Client proxy(&bagc);
-        sonuc = proxy.SepetEkle2(bilgi, bilgi.CARINO(), kaynak.fieldValue(u"STOK_STOKNO").toInt(),
-                                 kaynak.fieldValue(u"BARKOD").toString(), kaynak.fieldValue(u"ADI").toString(), miktar,
-                                 double(kaynak.fieldValue(u"KDV").toInt()), fiyat, ind1, bilgi.Sirano(),
-                                 kaynak.fieldValue(u"K").toInt(), ind2, ind3, ind4);
-    } catch (...) {
-        bagc.close();
-        errorreport::show(std::current_exception());
+    if (added.value() != 1) {
+        errorreport::show(kSatirAlinmadi);
         return;
     }
-    if (sonuc == 1)
-        SepetGetir();
-    bagc.close();
+    SepetGetir();
 }
 
-void SepetSayfasi::SepetSatirGuncelle(int sirano, double miktar, double fiyat)
+void BasketPage::SepetSatirGuncelle(int sirano, double miktar, double fiyat)
 {
-    if (recordOf(m_sepet, sirano) < 0)
+    const int line = m_sepet.locate(u"SIRANO", sirano);
+    if (line < 0)
         return;
-    const wire::TSonucBilgisi bilgi = m_window.sbilgi();
-    ServerConnection &bagc = m_window.bagc();
-    if (!BaglantiAc(bagc, true))
+    // the line keeps its stored rates; only quantity and price change
+    const QString barkod = m_sepet.displayText(line, u"BARKOD");
+    const QString stokadi = m_sepet.displayText(line, u"STOKADI");
+    const double kdv = double(m_sepet.value(line, u"KDV").toInt());
+    const double ind1 = m_sepet.value(line, u"INDIRIMORANI1").toDouble();
+    const double ind2 = m_sepet.value(line, u"INDIRIMORANI2").toDouble();
+    const double ind3 = m_sepet.value(line, u"INDIRIMORANI3").toDouble();
+    const double ind4 = m_sepet.value(line, u"INDIRIMORANI4").toDouble();
+    const Reply<int> changed = m_host.session().callAndWait(
+        [=](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            return proxy.SepetGuncelle2(bilgi, bilgi.CARINO(), 0, barkod, stokadi, miktar, kdv, fiyat, ind1,
+                                        bilgi.Sirano(), sirano, ind2, ind3, ind4);
+        });
+    if (!changed.ok())
         return;
-    int sonuc = 0;
-    try {
-        // the line keeps its stored rates; only quantity and price change
-        TServerMethods1Client proxy(&bagc);
-        sonuc = proxy.SepetGuncelle2(bilgi, bilgi.CARINO(), 0, displayText(m_sepet, u"BARKOD"),
-                                     displayText(m_sepet, u"STOKADI"), miktar,
-                                     double(m_sepet.fieldValue(u"KDV").toInt()), fiyat,
-                                     m_sepet.fieldValue(u"INDIRIMORANI1").toDouble(), bilgi.Sirano(), sirano,
-                                     m_sepet.fieldValue(u"INDIRIMORANI2").toDouble(),
-                                     m_sepet.fieldValue(u"INDIRIMORANI3").toDouble(),
-                                     m_sepet.fieldValue(u"INDIRIMORANI4").toDouble());
-    } catch (...) {
-        bagc.close();
-        errorreport::show(std::current_exception());
+    if (changed.value() != 1) {
+        errorreport::show(kSatirAlinmadi);
         return;
     }
-    if (sonuc == 1)
-        SepetGetir();
-    bagc.close();
+    SepetGetir();
 }
 
-bool SepetSayfasi::SepetSecimYaz(int sirano, int secim)
+bool BasketPage::SepetSecimYaz(int sirano, int secim)
 {
-    std::unique_ptr<ServerConnection> clone = m_window.bagc().clone();
-    if (!BaglantiAc(*clone, true))
-        return false;
-    try {
-        TServerMethods1Client proxy(clone.get());
-        proxy.SepetSecimGuncelle(sirano, secim);
-    } catch (...) {
-        clone->close();
-        return false;
-    }
-    clone->close();
-    return true;
+    return m_host.session()
+        .callAndWait([sirano, secim](TServerMethods1Client &proxy) { proxy.SepetSecimGuncelle(sirano, secim); })
+        .ok();
 }
 
-void SepetSayfasi::SatirDegistir()
+void BasketPage::toggleSelection(int record)
+{
+    const int sec = m_sepet.fieldIndex(u"SEC");
+    const int sirano = m_sepet.value(record, u"SIRANO").toInt();
+    const QVariant before = m_sepet.value(record, sec);
+    const int yeni = before.toInt() == 0 ? 1 : 0;
+    m_sepet.post(record, sec, yeni);
+    // a refused tick must not look stored: the order would differ from
+    // what the screen shows
+    if (!SepetSecimYaz(sirano, yeni) && m_sepet.locate(u"SIRANO", sirano) == record)
+        m_sepet.post(record, sec, before);
+    writeTotals();
+}
+
+void BasketPage::changeFocusedLine()
 {
     const int record = m_grid->focusedRecord();
     if (record < 0 || !DoluMu(m_sepet) || record >= m_sepet.recordCount())
         return;
-    const int sirano = m_sepet.value(record, m_sepet.fieldIndex(u"SIRANO")).toInt();
-    m_sepet.setRecNo(record);
-    if (m_grid->focusedCaption() != kSec) {
-        SepetSatiriDegistirAc(m_window, *this, sirano);
+    if (m_grid->focusedCaption() == kSec) {
+        toggleSelection(record);
         return;
     }
-    const int sec = m_sepet.fieldIndex(u"SEC");
-    const int yeni = m_sepet.value(record, sec).toInt() == 0 ? 1 : 0;
-    m_sepet.post(record, sec, yeni);
-    SepetSecimYaz(sirano, yeni);
-    SepetToplamYaz();
+    openBasketLineChange(m_host.dialogOwner(), m_host.session(), *this, m_sepet.value(record, u"SIRANO").toInt());
 }
 
-void SepetSayfasi::HepsiniSec(bool secili)
+void BasketPage::selectAll(bool selected)
 {
-    const int secim = secili ? 1 : 0;
+    const int secim = selected ? 1 : 0;
     if (DoluMu(m_sepet)) {
         const int sec = m_sepet.fieldIndex(u"SEC");
-        const int siraNo = m_sepet.fieldIndex(u"SIRANO");
-        for (int r = 0; r < m_sepet.recordCount(); ++r) {
-            m_sepet.post(r, sec, secim);
-            SepetSecimYaz(m_sepet.value(r, siraNo).toInt(), secim);
+        QList<int> lines;
+        for (int r = 0; r < m_sepet.recordCount(); ++r)
+            lines << m_sepet.value(r, u"SIRANO").toInt();
+        for (int sirano : lines) {
+            // each wait lets other answers in: the line is found again
+            const int row = m_sepet.locate(u"SIRANO", sirano);
+            if (row >= 0)
+                m_sepet.post(row, sec, secim);
+            if (!SepetSecimYaz(sirano, secim)) {
+                // the server's own flags, rather than a screen that lies
+                SepetGetir();
+                break;
+            }
         }
     }
-    SepetToplamYaz();
-    QLineEdit *araedit = m_window.araedit();
+    writeTotals();
+    QLineEdit *araedit = m_host.searchBox();
     if (araedit->isEnabled()) {
         araedit->selectAll();
         araedit->setFocus();
     }
 }
 
-void SepetSayfasi::SatirSil()
+void BasketPage::deleteFocusedLine()
 {
     const int record = m_grid->focusedRecord();
     if (record < 0 || !DoluMu(m_sepet) || record >= m_sepet.recordCount())
         return;
-    m_sepet.setRecNo(record);
-    const int sirano = m_sepet.fieldValue(u"SIRANO").toInt();
-    if (MesajGoster(u"Satırı silmek istiyor musunuz "_s, MesajTipi::Soru, kEvetHayir, Dugme::No, &m_window) != mrYes)
+    const int sirano = m_sepet.value(record, u"SIRANO").toInt();
+    const QString aciklama = m_sepet.displayText(record, u"BARKOD") + u"-"_s + m_sepet.displayText(record, u"STOKADI");
+    QWidget *owner = m_host.dialogOwner();
+    if (MesajGoster(u"Satırı silmek istiyor musunuz "_s, MesajTipi::Soru, kEvetHayir, Dugme::No, owner) != mrYes)
         return;
-    ServerConnection &bagc = m_window.bagc();
-    if (!BaglantiAc(bagc, true))
-        return;
-    const QString aciklama = displayText(m_sepet, u"BARKOD") + u"-"_s + displayText(m_sepet, u"STOKADI");
-    try {
-        TServerMethods1Client proxy(&bagc);
-        proxy.SepetSatirSil(m_window.sbilgi(), sirano, aciklama);
-    } catch (...) {
-        // the result is not looked at; the basket is reloaded either way
-    }
-    bagc.close();
+    const Reply<int> deleted = m_host.session().callAndWait(
+        [sirano, aciklama](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            return proxy.SepetSatirSil(bilgi, sirano, aciklama);
+        });
     SepetGetir();
-    MesajGoster(u"Satır silindi !"_s, MesajTipi::Bilgi, kTamam, Dugme::OK, &m_window);
+    if (deleted.ok())
+        MesajGoster(u"Satır silindi !"_s, MesajTipi::Bilgi, kTamam, Dugme::OK, owner);
 }
 
-void SepetSayfasi::HepsiniSil()
+void BasketPage::deleteAll()
 {
     if (!DoluMu(m_sepet))
         return;
-    if (MesajGoster(u"Tüm Sepeti Silmek İstiyor musunuz "_s, MesajTipi::Soru, kEvetHayir, Dugme::No, &m_window)
-        != mrYes)
+    QWidget *owner = m_host.dialogOwner();
+    if (MesajGoster(u"Tüm Sepeti Silmek İstiyor musunuz "_s, MesajTipi::Soru, kEvetHayir, Dugme::No, owner) != mrYes)
         return;
-    const wire::TSonucBilgisi bilgi = m_window.sbilgi();
-    ServerConnection &bagc = m_window.bagc();
-    if (!BaglantiAc(bagc, true))
-        return;
-    try {
-        TServerMethods1Client proxy(&bagc);
-        proxy.SepetHepsiniSil(bilgi);
-    } catch (...) {
-        // the result is not looked at; the basket is reloaded either way
-    }
-    MesajGoster(u"Sepet Silindi !"_s, MesajTipi::Bilgi, kTamam, Dugme::OK, &m_window);
-    bagc.close();
+    const Reply<int> deleted = m_host.session().callAndWait(
+        [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.SepetHepsiniSil(bilgi); });
+    if (deleted.ok())
+        MesajGoster(u"Sepet Silindi !"_s, MesajTipi::Bilgi, kTamam, Dugme::OK, owner);
     SepetGetir();
 }
 
-void SepetSayfasi::ExcelKaydet()
+void BasketPage::exportToExcel()
 {
-    widgets::saveGridAsExcel(*m_grid, &m_window);
+    widgets::saveGridAsExcel(*m_grid, m_host.dialogOwner());
 }
 
-void SepetSayfasi::Gonder()
+void BasketPage::send()
 {
+    QWidget *owner = m_host.dialogOwner();
     if (!SeciliVarMi(m_sepet)) {
-        MesajGoster(u"Gönderilecek Parça Yok "_s, MesajTipi::Uyari, kTamam, Dugme::OK, &m_window);
+        MesajGoster(u"Gönderilecek Parça Yok "_s, MesajTipi::Uyari, kTamam, Dugme::OK, owner);
         return;
     }
-    TONAYSIP onay(&m_window, m_window.bagc(), m_lbluyarbakiye->text(), m_window.sbilgi(),
-                  m_geneltoplaml->text());
+    TONAYSIP onay(owner, m_host.session(), m_lbluyarbakiye->text(), m_totals->value(widgets::TotalsPanel::GenelToplam));
     onay.Label3->setText(m_lbluyarbakiye->text());
     if (onay.exec() != QDialog::Accepted)
         return;
     if (SiparisGonder(onay.td, onay.kt, onay.aciklama(), onay.KN)) {
-        MesajGoster(u"Siparişiniz Gönderildi !"_s, MesajTipi::Bilgi, kTamam, Dugme::OK, &m_window);
+        MesajGoster(u"Siparişiniz Gönderildi !"_s, MesajTipi::Bilgi, kTamam, Dugme::OK, owner);
         SepetGetir();
     } else {
-        MesajGoster(u"Sipariş Göndermede Hata"_s, MesajTipi::Hata, kTamam, Dugme::OK, &m_window);
+        MesajGoster(u"Sipariş Göndermede Hata"_s, MesajTipi::Hata, kTamam, Dugme::OK, owner);
     }
 }
 
-bool SepetSayfasi::SiparisGonder(int teslim, int kargo, const QString &aciklama, int kargoyeni)
+bool BasketPage::SiparisGonder(int teslim, int kargo, const QString &aciklama, int kargoyeni)
 {
-    const wire::TSonucBilgisi bilgi = m_window.sbilgi();
-    ServerConnection &bagc = m_window.bagc();
-    if (!BaglantiAc(bagc, true))
-        return false;
-    bool sonuc = false;
-    try {
-        TServerMethods1Client proxy(&bagc);
-        sonuc = proxy.SiparisKaydet(bilgi, bilgi.CARINO(), teslim, kargo, aciklama, bilgi.Sirano(), kargoyeni);
-    } catch (...) {
-        // a refusal is a failed send, reported by the caller
-        sonuc = false;
-    }
-    bagc.close();
-    return sonuc;
-}
-
-SepetSayfasi *installBasketPage(TForm1 &window)
-{
-    return new SepetSayfasi(window);
+    // a refusal is a failed send, which the caller reports
+    const Reply<bool> sent = m_host.session().callAndWait(
+        [=](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            return proxy.SiparisKaydet(bilgi, bilgi.CARINO(), teslim, kargo, aciklama, bilgi.Sirano(), kargoyeni);
+        },
+        CallOptions::withRetries().quiet());
+    return sent.ok() && sent.value();
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "client/app/mainwindow.h"
-#include "client/catalogue/sepetislemleri.h"
-
-#include "wire/dataset.h"
+#include "client/app/pagehost.h"
+#include "client/catalogue/basketactions.h"
+#include "client/widgets/dataset.h"
 
 #include <QObject>
 
 class QLabel;
 class QMenu;
-class QPushButton;
 
 namespace widgets {
 class DataGrid;
+class TotalsPanel;
 }
 
 // The five figures of the totals panel.
@@ -25,65 +24,62 @@ struct SepetToplamlari
     double genel = 0;     // G = V + A
 };
 
-// Sums the selected lines (SEC = 1) with round2 after every addition; the
-// walk leaves the dataset on its last record.
-SepetToplamlari SepetToplamHesapla(wire::DataSet &sepet);
+// Sums the selected lines (SEC = 1) with round2 after every addition.
+SepetToplamlari SepetToplamHesapla(const widgets::DataSet &sepet);
 
 // The basket page: the server's basket of the session's customer, its
 // selection, totals and the order's sending. Every change is one server
 // call followed by a reload; after every reload the totals panel and the
-// tab's badge are written again.
-class SepetSayfasi : public QObject, public SepetIslemleri
+// tab's badge are written again. A change waits for its answer (the user's
+// next step depends on it) while the window goes on painting.
+class BasketPage : public QObject, public BasketActions
 {
     Q_OBJECT
 
 public:
-    explicit SepetSayfasi(TForm1 &window);
+    explicit BasketPage(PageHost &host);
 
-    // SepetIslemleri
-    wire::DataSet &sepetVerisi() override { return m_sepet; }
+    // BasketActions
+    const widgets::DataSet &sepetVerisi() const override { return m_sepet; }
     void SepetGetir() override;
-    void SepeteEkle(const wire::DataSet &kaynak, double miktar, double fiyat, double ind1, double ind2, double ind3,
-                    double ind4) override;
+    void SepeteEkle(const widgets::DataSet &kaynak, int record, double miktar, double fiyat, double ind1,
+                    double ind2, double ind3, double ind4) override;
     void SepetSatirGuncelle(int sirano, double miktar, double fiyat) override;
 
+    // stores one line's selection on the server; false when it refused
     bool SepetSecimYaz(int sirano, int secim);
-    void SepetToplamYaz();
     // the tab page was shown: the load in the background
-    void SepetGosterildi();
-    void SatirDegistir();
-    void SatirSil();
-    void HepsiniSil();
-    void HepsiniSec(bool secili);
-    void ExcelKaydet();
-    void Gonder();
+    void loadInBackground();
+    // the focused line: its selection when "Seç" is focused, else the
+    // change dialog
+    void changeFocusedLine();
+    void deleteFocusedLine();
+    void deleteAll();
+    void selectAll(bool selected);
+    void exportToExcel();
+    void send();
     bool SiparisGonder(int teslim, int kargo, const QString &aciklama, int kargoyeni);
 
     widgets::DataGrid *grid() const { return m_grid; }
     QMenu *menu() const { return m_menu; }
     QLabel *uyariEtiketi() const { return m_lbluyarbakiye; }
-    bool yukleniyor() const { return m_yukleniyor; }
+    widgets::TotalsPanel *totals() const { return m_totals; }
+    bool isLoading() const { return m_loading; }
 
 signals:
     // the basket was loaded again (the panel and the badge are up to date)
-    void yuklendi();
+    void loaded();
 
 private:
-    void Yuklendi();
+    void afterLoad();
+    void writeTotals();
+    void toggleSelection(int record);
 
-    TForm1 &m_window;
-    wire::DataSet m_sepet;
+    PageHost &m_host;
+    widgets::DataSet m_sepet;
     widgets::DataGrid *m_grid = nullptr;
     QMenu *m_menu = nullptr;
     QLabel *m_lbluyarbakiye = nullptr;
-    QLabel *m_aratoplaml = nullptr;
-    QLabel *m_indiriml = nullptr;
-    QLabel *m_nettutarl = nullptr;
-    QLabel *m_vergil = nullptr;
-    QLabel *m_geneltoplaml = nullptr;
-    bool m_yukleniyor = false;
+    widgets::TotalsPanel *m_totals = nullptr;
+    bool m_loading = false;
 };
-
-// Builds the basket inside the window's "Sepet" page and connects it to the
-// window (tab shown, customer changed); lives as long as the window.
-SepetSayfasi *installBasketPage(TForm1 &window);

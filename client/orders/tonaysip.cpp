@@ -1,10 +1,8 @@
 #include "tonaysip.h"
 
-#include "client/app/baglantiac.h"
-#include "client/app/errorreport.h"
 #include "client/app/messages.h"
-#include "client/server/serverconnection.h"
-#include "client/server/servermethods.h"
+#include "client/app/session.h"
+#include "client/widgets/style.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -16,29 +14,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QFont makeFont(const QString &family, int px, bool bold)
-{
-    QFont f(family);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
-} // namespace
-
-TONAYSIP::TONAYSIP(QWidget *owner, ServerConnection &_c, const QString &mesaj, const wire::TSonucBilgisi &_sbilgi,
-                   const QString &_toplam)
+TONAYSIP::TONAYSIP(QWidget *owner, Session &session, const QString &mesaj, const QString &_toplam)
     : QDialog(owner, Qt::Tool)
-    , bagc(_c)
-    , sbilgi(_sbilgi)
+    , m_session(session)
     , toplam(_toplam)
 {
+    const wire::TSonucBilgisi &sbilgi = session.sbilgi();
     setObjectName(u"ONAYSIP"_s);
     setWindowTitle(u"Sipariş Onay"_s);
     resize(894, 526);
@@ -73,8 +56,8 @@ TONAYSIP::TONAYSIP(QWidget *owner, ServerConnection &_c, const QString &mesaj, c
     auto *mesajColumn = new QVBoxLayout(mesajBox);
     aciklamagir = new QPlainTextEdit(mesajBox);
     aciklamagir->setObjectName(u"aciklamagir"_s);
-    aciklamagir->setFont(makeFont(u"Tahoma"_s, 13, true));
-    aciklamagir->setStyleSheet(u"background-color: rgb(246, 249, 251);"_s);
+    aciklamagir->setFont(style::tahoma(13, true));
+    aciklamagir->setStyleSheet(u"background-color: %1;"_s.arg(style::kNoteBackground.name()));
     mesajColumn->addWidget(aciklamagir);
     row->addWidget(teslimbox);
     row->addWidget(boxkargo);
@@ -84,18 +67,18 @@ TONAYSIP::TONAYSIP(QWidget *owner, ServerConnection &_c, const QString &mesaj, c
 
     Label2 = new QLabel(this);
     Label2->setObjectName(u"Label2"_s);
-    Label2->setFont(makeFont(u"Courier New"_s, 16, true));
+    Label2->setFont(style::courier(16, true));
     Label2->setText(u"Kullanıcı: "_s + sbilgi.ADI() + u"\r\n"_s + u"Cari     : "_s + sbilgi.CariAdi() + u"\r\n"_s
                     + u"Tutar    : "_s + toplam);
     column->addWidget(Label2);
     Label3 = new QLabel(mesaj, this);
     Label3->setObjectName(u"Label3"_s);
-    Label3->setFont(makeFont(u"Courier New"_s, 16, true));
-    Label3->setStyleSheet(u"color: red;"_s);
+    Label3->setFont(style::courier(16, true));
+    Label3->setStyleSheet(style::textColour(style::kWarningText));
     Label3->setWordWrap(true);
     column->addWidget(Label3);
     auto *question = new QLabel(u"Yukarıda bilgileri verilen siparişi onaylıyor musunuz ?"_s, this);
-    question->setFont(makeFont(u"Tahoma"_s, 20, true));
+    question->setFont(style::tahoma(20, true));
     question->setAlignment(Qt::AlignCenter);
     column->addWidget(question, 1);
 
@@ -106,7 +89,7 @@ TONAYSIP::TONAYSIP(QWidget *owner, ServerConnection &_c, const QString &mesaj, c
     hayir->setObjectName(u"Hayir"_s);
     for (QPushButton *b : {evet, hayir}) {
         b->setFixedSize(128, 75);
-        b->setFont(makeFont(u"Tahoma"_s, 16, true));
+        b->setFont(style::tahoma(16, true));
         b->setAutoDefault(false);
     }
     buttons->addWidget(evet);
@@ -144,26 +127,22 @@ void TONAYSIP::fillGroup(QGroupBox *box, QButtonGroup *group, QList<int> &ids, c
 
 void TONAYSIP::SecenekleriDoldur()
 {
-    std::unique_ptr<ServerConnection> clone = bagc.clone();
-    if (!BaglantiAc(*clone, true))
-        return;
-    try {
+    struct Choices
+    {
         wire::Table teslim;
-        {
-            TServerMethods1Client proxy(clone.get());
-            teslim = proxy.TeslimVer();
-        }
-        fillGroup(teslimbox, m_teslim, m_teslimIdleri, teslim);
-        // the second delivery type is the usual one; a single one is taken
-        const int preset = m_teslimIdleri.size() >= 2 ? 1 : (m_teslimIdleri.size() == 1 ? 0 : -1);
-        if (preset >= 0)
-            m_teslim->button(preset)->setChecked(true);
-        TServerMethods1Client proxy(clone.get());
-        fillGroup(boxkargo, m_kargoTur, m_kargoTurIdleri, proxy.KargoVer());
-    } catch (...) {
-        errorreport::show(std::current_exception());
-    }
-    clone->close();
+        wire::Table kargoTurleri;
+    };
+    Reply<Choices> choices = m_session.callAndWait([](TServerMethods1Client &proxy) {
+        return Choices{proxy.TeslimVer(), proxy.KargoVer()};
+    });
+    if (!choices.ok())
+        return;
+    fillGroup(teslimbox, m_teslim, m_teslimIdleri, choices.value().teslim);
+    // the second delivery type is the usual one; a single one is taken
+    const int preset = m_teslimIdleri.size() >= 2 ? 1 : (m_teslimIdleri.size() == 1 ? 0 : -1);
+    if (preset >= 0)
+        m_teslim->button(preset)->setChecked(true);
+    fillGroup(boxkargo, m_kargoTur, m_kargoTurIdleri, choices.value().kargoTurleri);
 }
 
 void TONAYSIP::KargoTuruSecildi()
@@ -176,17 +155,11 @@ void TONAYSIP::KargoTuruSecildi()
 
 void TONAYSIP::KargolariDoldur(int turId)
 {
-    if (!BaglantiAc(bagc, true))
+    Reply<wire::Table> firms =
+        m_session.callAndWait([turId](TServerMethods1Client &proxy) { return proxy.KargolarVer(turId); });
+    if (!firms.ok())
         return;
-    try {
-        TServerMethods1Client proxy(&bagc);
-        kargo.setTable(proxy.KargolarVer(turId));
-    } catch (...) {
-        bagc.close();
-        errorreport::show(std::current_exception());
-        return;
-    }
-    bagc.close();
+    kargo.setTable(firms.takeValue());
     kargocombo->clear();
     kargocombo->addItem(u" "_s);
     const int adi = kargo.fieldIndex(u"ADI");
@@ -200,13 +173,10 @@ void TONAYSIP::KargolariDoldur(int turId)
 
 void TONAYSIP::FirmaDegisti()
 {
-    if (!kargo.isActive() || kargo.isEmpty()) {
-        uyarikargo->clear();
-        return;
-    }
-    kargo.first();
-    if (kargo.locate(u"ADI", kargocombo->currentText()))
-        uyarikargo->setText(kargo.fieldValue(u"UYARI").toString());
+    // of two firms with the same name the first in the server's order
+    const int firm = kargo.locate(u"ADI", kargocombo->currentText());
+    if (firm >= 0)
+        uyarikargo->setText(kargo.value(firm, u"UYARI").toString());
     else
         uyarikargo->clear();
 }
@@ -222,10 +192,9 @@ void TONAYSIP::EvetClick()
         return;
     }
     if (kargocombo->currentIndex() > 0) {
-        // of two firms with the same name the first in the server's order
-        kargo.first();
-        if (kargo.locate(u"ADI", kargocombo->currentText()))
-            KN = kargo.fieldValue(u"SIRANO").toInt();
+        const int firm = kargo.locate(u"ADI", kargocombo->currentText());
+        if (firm >= 0)
+            KN = kargo.value(firm, u"SIRANO").toInt();
         td = m_teslimIdleri.value(m_teslim->checkedId());
         kt = m_kargoTurIdleri.value(m_kargoTur->checkedId());
         accept();

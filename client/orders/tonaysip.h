@@ -1,7 +1,7 @@
 #pragma once
 
-#include "wire/dataset.h"
-#include "wire/records.h"
+#include "client/widgets/dataset.h"
+#include "wire/datapacket.h"
 
 #include <QDialog>
 #include <QList>
@@ -12,7 +12,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class ServerConnection;
+class Session;
 
 // The order confirmation ("Sipariş Onay"): who orders for which customer
 // and for how much, the account warning, and the delivery type, cargo type
@@ -23,10 +23,9 @@ class TONAYSIP : public QDialog
     Q_OBJECT
 
 public:
-    // _c is the main connection and _sbilgi the session record, both the
-    // main window's (not owned); fills the summary and loads the choices
-    TONAYSIP(QWidget *owner, ServerConnection &_c, const QString &mesaj, const wire::TSonucBilgisi &_sbilgi,
-             const QString &_toplam);
+    // the main window's session (not owned); fills the summary and loads
+    // the choices
+    TONAYSIP(QWidget *owner, Session &session, const QString &mesaj, const QString &_toplam);
 
     int td = 0; // delivery type id
     int kt = 0; // cargo type id
@@ -45,7 +44,7 @@ public:
     QLabel *Label3 = nullptr; // account warning
     QPushButton *evet = nullptr;
     QPushButton *hayir = nullptr;
-    wire::DataSet kargo;
+    widgets::DataSet kargo;
 
     // ids attached to the items, in their order
     const QList<int> &teslimIdleri() const { return m_teslimIdleri; }
@@ -60,8 +59,7 @@ private:
     void EvetClick();
     void fillGroup(QGroupBox *box, QButtonGroup *group, QList<int> &ids, const wire::Table &rows);
 
-    ServerConnection &bagc;              // not owned
-    const wire::TSonucBilgisi &sbilgi;   // not owned
+    Session &m_session; // not owned
     QString toplam;
     QButtonGroup *m_teslim = nullptr;
     QButtonGroup *m_kargoTur = nullptr;

@@ -3,12 +3,11 @@
 #include "seccari.h"
 
 #include "client/app/girisform.h"
-#include "client/app/mainwindow.h"
-#include "client/app/tabbadge.h"
+#include "client/app/pagehost.h"
 
-bool CariSectir(ServerConnection &bag, wire::TSonucBilgisi &bilgim, QWidget *parent)
+bool CariSectir(Session &session, QWidget *parent)
 {
-    Tseccari window(bag, bilgim, parent);
+    Tseccari window(session, parent);
     window.SepetSayisiYaz();
     window.TusSonuclari();
     return window.exec() == QDialog::Accepted;
@@ -17,21 +16,21 @@ bool CariSectir(ServerConnection &bag, wire::TSonucBilgisi &bilgim, QWidget *par
 void installCustomerSelectionAtSignIn()
 {
     Tgirisform::Steps steps = Tgirisform::steps();
-    steps.cariSectir = [](ServerConnection &bag, wire::TSonucBilgisi &bilgim) { return CariSectir(bag, bilgim); };
+    steps.cariSectir = [](Session &session) { return CariSectir(session); };
     Tgirisform::setSteps(steps);
 }
 
-void installRepresentativeDesk(TForm1 &window)
+void installRepresentativeDesk(PageHost &host)
 {
     installCustomerSelectionAtSignIn();
-    QObject::connect(&window, &TForm1::baskaCariSecIstendi, &window, [&window] { BaskaCariSec(window); });
+    QObject::connect(&host, &PageHost::otherCustomerRequested, &host, [&host] { BaskaCariSec(host); });
 }
 
-void BaskaCariSec(TForm1 &window)
+void BaskaCariSec(PageHost &host)
 {
     // the result does not matter: closing without a choice keeps the customer
-    CariSectir(window.bagc(), window.sbilgi(), &window);
+    CariSectir(host.session(), host.dialogOwner());
     // the stock list is where the user goes on, even with the same customer
-    window.sekmeler()->setCurrentWidget(window.sayfa(TForm1::StokListesi));
-    window.CariDegistiUygula();
+    host.showPage(PageHost::StockList);
+    host.applyCustomerChange();
 }

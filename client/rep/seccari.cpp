@@ -3,16 +3,15 @@
 #include "reportdownload.h"
 #include "tarihsec.h"
 
-#include "client/app/callonce.h"
 #include "client/app/errorreport.h"
 #include "client/app/helpers.h"
 #include "client/app/pictures.h"
 #include "client/app/process.h"
+#include "client/app/session.h"
 #include "client/app/uppercaselineedit.h"
 #include "client/orders/bakiyesiparisler.h"
-#include "client/server/serverconnection.h"
-#include "client/server/servermethods.h"
 #include "client/widgets/datagrid.h"
+#include "client/widgets/style.h"
 
 #include "wire/decimal.h"
 
@@ -67,10 +66,9 @@ double oleDay(const QDate &date)
 
 } // namespace
 
-Tseccari::Tseccari(ServerConnection &bag, wire::TSonucBilgisi &bilgim, QWidget *parent)
+Tseccari::Tseccari(Session &session, QWidget *parent)
     : QDialog(parent)
-    , m_bag(bag)
-    , m_bilgim(bilgim)
+    , m_session(session)
 {
     setObjectName(u"seccari"_s);
     setWindowTitle(u"Cari Seçimi"_s);
@@ -150,9 +148,7 @@ Tseccari::Tseccari(ServerConnection &bag, wire::TSonucBilgisi &bilgim, QWidget *
     connect(b1, &QAction::triggered, this, &Tseccari::BakiyeleriniGoster);
     connect(alSat, &QAction::triggered, this, &Tseccari::CariAlisSatisTablosu);
     connect(toplu, &QAction::triggered, this, &Tseccari::CariTopluAlacakVadeleri);
-    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_menu->popup(m_grid->view()->viewport()->mapToGlobal(pos)); });
+    m_grid->setContextMenu(m_menu);
 
     auto *bottom = new QHBoxLayout;
     auto *sec = new QPushButton(u"Seç"_s, this);
@@ -183,7 +179,8 @@ QPushButton *Tseccari::pipelineButton(const QString &name, const QString &hint)
     b->setToolTip(hint);
     b->setFixedSize(155, 60);
     b->setAutoDefault(false);
-    b->setStyleSheet(u"QPushButton { color: red; font-weight: bold; font-size: 16px; }"_s);
+    b->setStyleSheet(u"QPushButton { %1 font-weight: bold; font-size: 16px; }"_s.arg(
+        style::textColour(style::kWarningText)));
     return b;
 }
 
@@ -236,32 +233,26 @@ void Tseccari::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-QVariant Tseccari::alan(int record, QStringView name) const
-{
-    const int col = m_cariler.fieldIndex(name);
-    if (record < 0 || record >= m_cariler.recordCount() || col < 0)
-        return {};
-    return m_cariler.value(record, col);
-}
-
 void Tseccari::SepetSayisiYaz()
 {
-    const wire::TSonucBilgisi bilgi = m_bilgim;
-    int count = 0;
-    if (!callOnce(m_bag, [&](TServerMethods1Client &proxy) { count = proxy.SepetSayisi(bilgi); }))
+    const Reply<int> count = m_session.callAndWait(
+        [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.SepetSayisi(bilgi); },
+        CallOptions::once());
+    if (!count.ok())
         return;
-    m_sepettus->setText(count < 1 ? QString() : QString::number(count));
+    m_sepettus->setText(count.value() < 1 ? QString() : QString::number(count.value()));
 }
 
 void Tseccari::TusSonuclari()
 {
-    const wire::TSonucBilgisi bilgi = m_bilgim;
-    std::optional<wire::TTusSonuclari> answer;
-    if (!callOnce(m_bag, [&](TServerMethods1Client &proxy) { answer = proxy.TusSonuclariVer(bilgi); }))
+    const Reply<std::optional<wire::TTusSonuclari>> answer = m_session.callAndWait(
+        [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.TusSonuclariVer(bilgi); },
+        CallOptions::once());
+    if (!answer.ok())
         return;
     wire::TTusSonuclari t;
-    if (answer)
-        t.Kopyala(*answer);
+    if (answer.value())
+        t.Kopyala(*answer.value());
     m_alinditus->setText(QString::number(t.Alindi()));
     m_onaylanditus->setText(QString::number(t.Onaylandi()));
     m_goruldutus->setText(QString::number(t.Goruldu()));
@@ -270,10 +261,10 @@ void Tseccari::TusSonuclari()
     m_sevktus->setText(QString::number(t.SevkEdildi()));
 }
 
-void Tseccari::listed(const wire::Table &rows)
+void Tseccari::listed(wire::Table rows)
 {
     m_cariler.disableControls();
-    m_cariler.setTable(rows);
+    m_cariler.setTable(std::move(rows));
     ParaBicimiVer(m_cariler);
     m_cariler.enableControls();
     m_grid->bestFit();
@@ -288,22 +279,24 @@ void Tseccari::CariBul()
     QString text = m_nedit1->text();
     text.replace(u'ı', u'i');
     text = text.trimmed();
-    const wire::TSonucBilgisi bilgi = m_bilgim;
-    wire::Table rows;
-    if (!callOnce(m_bag, [&](TServerMethods1Client &proxy) { rows = proxy.CariAra(bilgi, text); }))
+    Reply<wire::Table> rows = m_session.callAndWait(
+        [text](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.CariAra(bilgi, text); },
+        CallOptions::once());
+    if (!rows.ok())
         return;
-    listed(rows);
+    listed(rows.takeValue());
     m_nedit1->selectAll();
     m_nedit1->setFocus();
 }
 
 void Tseccari::CariSepetListele(int n)
 {
-    const wire::TSonucBilgisi bilgi = m_bilgim;
-    wire::Table rows;
-    if (!callOnce(m_bag, [&](TServerMethods1Client &proxy) { rows = proxy.CariSepetVer(bilgi, n); }))
+    Reply<wire::Table> rows = m_session.callAndWait(
+        [n](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.CariSepetVer(bilgi, n); },
+        CallOptions::once());
+    if (!rows.ok())
         return;
-    listed(rows);
+    listed(rows.takeValue());
     if (n == 1) {
         m_nedit1->selectAll();
         m_nedit1->setFocus();
@@ -355,9 +348,10 @@ void Tseccari::CariSec()
     const int carino = alan(r, u"CARINO").toInt();
     if (carino <= 0)
         return;
-    m_bilgim.setCARINO(carino);
-    m_bilgim.setcarikod(asText(alan(r, u"CARIKOD")));
-    m_bilgim.setCariAdi(asText(alan(r, u"CARIADI")));
+    wire::TSonucBilgisi &bilgi = m_session.sbilgi();
+    bilgi.setCARINO(carino);
+    bilgi.setcarikod(asText(alan(r, u"CARIKOD")));
+    bilgi.setCariAdi(asText(alan(r, u"CARIADI")));
     accept();
 }
 
@@ -366,12 +360,11 @@ void Tseccari::BakiyeleriniGoster()
     const int r = m_grid->focusedRecord();
     if (r < 0)
         return;
-    // the representative's own record keeps its customer
-    wire::TSonucBilgisi bilgi = m_bilgim;
-    bilgi.setCARINO(alan(r, u"CARINO").toInt());
-    Tbakiyesiparisler balances(m_bag, bilgi, this);
+    // the representative's own record keeps its customer; the window
+    // acts for the row's
+    Tbakiyesiparisler balances(m_session, alan(r, u"CARINO").toInt(), this);
     balances.setWindowState(Qt::WindowMaximized);
-    balances.KolonlariAyarla(Tbakiyesiparisler::Acilis::CariSecimi, m_bilgim.MusteriTipi());
+    balances.KolonlariAyarla(Tbakiyesiparisler::Acilis::CariSecimi, m_session.sbilgi().MusteriTipi());
     balances.BakiyeAlalim();
     balances.exec();
 }
@@ -405,14 +398,14 @@ void Tseccari::CariAlisSatisTablosu()
     QDate d1, d2;
     // the table is asked for the session's customer, not the row's
     if (tarihSor(true, d1, d2))
-        RaporAl(7, m_bilgim.CARINO(), asText(alan(r, u"SATICISI")), d1, d2);
+        RaporAl(7, m_session.sbilgi().CARINO(), asText(alan(r, u"SATICISI")), d1, d2);
 }
 
 void Tseccari::CariTopluAlacakVadeleri()
 {
     QDate d1, d2;
     if (tarihSor(false, d1, d2))
-        RaporAl(6, 0, m_bilgim.MusteriTipi() == 1 ? m_bilgim.ADI() : u"."_s, d1, d2);
+        RaporAl(6, 0, m_session.sbilgi().MusteriTipi() == 1 ? m_session.sbilgi().ADI() : u"."_s, d1, d2);
 }
 
 void Tseccari::RaporAl(int raporno, int carino, const QString &saticiadi, const QDate &tarih1, const QDate &tarih2)
@@ -421,25 +414,27 @@ void Tseccari::RaporAl(int raporno, int carino, const QString &saticiadi, const 
     // an old report of the same name never passes for the new one
     if (QFileInfo::exists(path))
         QFile::remove(path);
-    try {
-        m_bag.open();
-    } catch (...) {
-        errorreport::show(std::current_exception());
-        return;
-    }
-    bool written = false;
-    try {
-        TServerMethods1Client proxy(&m_bag);
+    struct Stream
+    {
+        QByteArray bytes;
         qint64 size = 0;
-        const QByteArray stream = proxy.RaporGetir(raporno, raporno, m_bilgim.Sirano(), carino, saticiadi,
-                                                   oleDay(tarih1), oleDay(tarih2), size);
-        written = rapor::kaydet(stream, size, path);
-    } catch (...) {
-        // a report that does not arrive leaves no file; nothing is said
-    }
-    m_bag.close();
+    };
+    const double gun1 = oleDay(tarih1);
+    const double gun2 = oleDay(tarih2);
+    const Reply<Stream> report = m_session.callAndWait(
+        [=](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            Stream s;
+            s.bytes = proxy.RaporGetir(raporno, raporno, bilgi.Sirano(), carino, saticiadi, gun1, gun2, s.size);
+            return s;
+        },
+        CallOptions::once());
+    if (!report.ok())
+        return;
     // only what this request wrote is opened: a file that could not be
     // deleted above is an old report
-    if (written && QFileInfo::exists(path))
-        rapor::ac(path);
+    if (!rapor::kaydet(report.value().bytes, report.value().size, path) || !QFileInfo::exists(path)) {
+        errorreport::show(u"Rapor eksik geldi ya da kaydedilemedi; açılmadı."_s);
+        return;
+    }
+    rapor::ac(path);
 }

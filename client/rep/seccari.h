@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 #include "wire/records.h"
 
 #include <QDate>
@@ -12,7 +12,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
-class ServerConnection;
+class Session;
 
 namespace widgets {
 class DataGrid;
@@ -27,9 +27,9 @@ class Tseccari : public QDialog
     Q_OBJECT
 
 public:
-    // bag is used directly, one open per call; bilgim is the main window's
-    // own session record, changed in place by a choice. Neither is owned.
-    Tseccari(ServerConnection &bag, wire::TSonucBilgisi &bilgim, QWidget *parent = nullptr);
+    // every call opens its connection once; a choice is written into the
+    // session's record. The session is not owned and outlives the window.
+    explicit Tseccari(Session &session, QWidget *parent = nullptr);
     ~Tseccari() override;
 
     // the counters, read once by the opener before the window is shown
@@ -48,7 +48,7 @@ public:
     void CariAlisSatisTablosu();
     void CariTopluAlacakVadeleri();
 
-    wire::DataSet &cariler() { return m_cariler; }
+    widgets::DataSet &cariler() { return m_cariler; }
     widgets::DataGrid *grid() const { return m_grid; }
     QMenu *menu() const { return m_menu; }
 
@@ -58,15 +58,14 @@ protected:
 private:
     QPushButton *pipelineButton(const QString &name, const QString &hint);
     QWidget *buildDetails();
-    void listed(const wire::Table &rows);
+    void listed(wire::Table rows);
     void detayYaz(int record);
-    QVariant alan(int record, QStringView name) const;
+    QVariant alan(int record, QStringView name) const { return m_cariler.value(record, name); }
     // a date dialog answered with OK; false when cancelled
     bool tarihSor(bool ikiTarih, QDate &tarih1, QDate &tarih2);
 
-    ServerConnection &m_bag;
-    wire::TSonucBilgisi &m_bilgim;
-    wire::DataSet m_cariler;
+    Session &m_session;
+    widgets::DataSet m_cariler;
     bool m_sized = false;
 
     QPushButton *m_sBitBtn2 = nullptr;

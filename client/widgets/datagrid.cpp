@@ -8,7 +8,7 @@
 #include "groupingmodel.h"
 #include "xlswriter.h"
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ DataGrid::DataGrid(QWidget *parent)
     gl->addStretch(1);
     m_groupBox->setAutoFillBackground(true);
     QPalette gp = m_groupBox->palette();
-    gp.setColor(QPalette::Window, QColor(0xD8, 0xDC, 0xE2));
+    gp.setColor(QPalette::Window, style::kGroupBox);
     m_groupBox->setPalette(gp);
     m_groupBox->hide();
     connect(m_groupButton, &QToolButton::clicked, this, &DataGrid::ungroup);
@@ -94,7 +94,7 @@ QTreeView *DataGrid::view() const
     return m_view;
 }
 
-void DataGrid::setDataSet(wire::DataSet *dataSet, const QList<GridColumn> &columns)
+void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
 {
     m_view->setModel(nullptr);
     delete m_grouping;
@@ -394,6 +394,13 @@ QStringList DataGrid::customisableColumns() const
             out << m_columns[d].key();
     }
     return out;
+}
+
+void DataGrid::setContextMenu(QMenu *menu)
+{
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &pos) { menu->popup(m_view->viewport()->mapToGlobal(pos)); });
 }
 
 QMenu *DataGrid::createColumnMenu(int logicalColumn, QWidget *parent)
@@ -887,7 +894,7 @@ void DataGrid::endUpdate()
 
 namespace {
 
-QVariant exportValue(const wire::DataSet &ds, const GridColumn &c, int fieldColumn, int record)
+QVariant exportValue(const DataSet &ds, const GridColumn &c, int fieldColumn, int record)
 {
     if (fieldColumn < 0)
         return c.textOf ? QVariant(c.textOf(ds, record)) : QVariant();

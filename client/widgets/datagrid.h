@@ -2,6 +2,7 @@
 
 #include "gridcolumn.h"
 #include "gridfilterproxy.h"
+#include "style.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,11 +17,9 @@ class QMenu;
 class QToolButton;
 class QTreeView;
 
-namespace wire {
-class DataSet;
-}
-
 namespace widgets {
+
+class DataSet;
 
 class DataSetModel;
 class GroupingModel;
@@ -54,8 +53,8 @@ public:
     ~DataGrid() override;
 
     // binds the grid; the dataset is not owned and must outlive the grid
-    void setDataSet(wire::DataSet *dataSet, const QList<GridColumn> &columns);
-    wire::DataSet *dataSet() const { return m_dataSet; }
+    void setDataSet(DataSet *dataSet, const QList<GridColumn> &columns);
+    DataSet *dataSet() const { return m_dataSet; }
 
     DataSetModel *model() const { return m_model; }
     GridFilterProxy *filterProxy() const { return m_proxy; }
@@ -73,7 +72,7 @@ public:
     void setSelectionColours(const QColor &background, const QColor &text);
     void setGridLineColour(const QColor &colour);
     // 0 hides the indicator
-    void setRowIndicator(int width, const QColor &colour = QColor(0x42, 0x42, 0x42));
+    void setRowIndicator(int width, const QColor &colour = style::kRowIndicator);
     void setIncrementalSearch(bool on);
     bool incrementalSearch() const { return m_incrementalSearch; }
     void setFilterButtons(bool on);
@@ -95,6 +94,9 @@ public:
     void setColumnWidth(QStringView key, int px);
     // keys of the present columns the column chooser offers, in order
     QStringList customisableColumns() const;
+    // the rows' context menu: shown where the right button was pressed;
+    // not owned (a child of the window)
+    void setContextMenu(QMenu *menu);
     // the header's context menu: the offered columns as check items, then
     // grouping and best fit; the caller owns the menu
     QMenu *createColumnMenu(int logicalColumn, QWidget *parent);
@@ -181,7 +183,7 @@ private:
     QModelIndex viewIndexOfRecord(int record, int column) const;
     QList<int> visualColumns() const;
 
-    wire::DataSet *m_dataSet = nullptr; // not owned
+    DataSet *m_dataSet = nullptr; // not owned
     QList<GridColumn> m_columns;
     QList<bool> m_visible;      // per declared column
     QList<bool> m_customisable; // per declared column

@@ -1,18 +1,18 @@
 #include "datasetmodel.h"
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 #include "wire/wireerror.h"
 
 namespace widgets {
 
-DataSetModel::DataSetModel(wire::DataSet *dataSet, QList<GridColumn> columns, QObject *parent)
+DataSetModel::DataSetModel(DataSet *dataSet, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_dataSet(dataSet)
     , m_declared(std::move(columns))
 {
     rebind();
-    connect(m_dataSet, &wire::DataSet::reset, this, &DataSetModel::onReset);
-    connect(m_dataSet, &wire::DataSet::valueChanged, this, &DataSetModel::onValueChanged);
+    connect(m_dataSet, &DataSet::reset, this, &DataSetModel::onReset);
+    connect(m_dataSet, &DataSet::valueChanged, this, &DataSetModel::onValueChanged);
 }
 
 void DataSetModel::rebind()

@@ -7,11 +7,9 @@
 
 #include <vector>
 
-namespace wire {
-class DataSet;
-}
-
 namespace widgets {
+
+class DataSet;
 
 // A table model over a dataset with the declared columns. Cells are read
 // from the dataset when asked for; nothing is copied per row. A declared
@@ -27,9 +25,9 @@ class DataSetModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    DataSetModel(wire::DataSet *dataSet, QList<GridColumn> columns, QObject *parent = nullptr);
+    DataSetModel(DataSet *dataSet, QList<GridColumn> columns, QObject *parent = nullptr);
 
-    wire::DataSet *dataSet() const { return m_dataSet; } // not owned
+    DataSet *dataSet() const { return m_dataSet; } // not owned
     const QList<GridColumn> &declaredColumns() const { return m_declared; }
 
     // model column -> index into declaredColumns(), and back (-1 when absent)
@@ -74,7 +72,7 @@ private:
     void onValueChanged(int row, int col);
     bool isChecked(const QVariant &v, const GridColumn &c) const;
 
-    wire::DataSet *m_dataSet;
+    DataSet *m_dataSet;
     QList<GridColumn> m_declared;
     std::vector<Present> m_present;
     int m_rows = 0;

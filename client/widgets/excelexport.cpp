@@ -4,7 +4,7 @@
 #include "datasetmodel.h"
 #include "xlswriter.h"
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -11,11 +11,9 @@
 class QPainter;
 class QStyleOptionViewItem;
 
-namespace wire {
-class DataSet;
-}
-
 namespace widgets {
+
+class DataSet;
 
 // Roles every grid model answers besides Qt's own.
 enum GridRole {
@@ -41,14 +39,14 @@ struct CellPaintContext
 {
     QPainter *painter = nullptr;
     const QStyleOptionViewItem *option = nullptr; // rect, state (selected), palette
-    const wire::DataSet *dataSet = nullptr;       // not owned
+    const DataSet *dataSet = nullptr;       // not owned
     int record = -1;                              // dataset row
     QColor background;                            // the row's own background (alternating or selected)
 };
 
 using CellPainter = std::function<void(const CellPaintContext &)>;
 // Text of a custom cell, for export and incremental search.
-using CellText = std::function<QString(const wire::DataSet &, int record)>;
+using CellText = std::function<QString(const DataSet &, int record)>;
 
 // One column of a grid as a window declares it. Chain the setters:
 //   GridColumn(u"SEC"_s).caption(u"Seç"_s).weight(1).checkBox(1, 0).fixed()

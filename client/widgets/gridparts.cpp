@@ -42,11 +42,11 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     const RowKind kind = kindOf(index);
     if (kind == RowKind::GroupHeader) {
         painter->save();
-        painter->fillRect(option.rect, QColor(0xE2, 0xE7, 0xEE));
+        painter->fillRect(option.rect, style::kGroupRow);
         QFont f = option.font;
         f.setBold(true);
         painter->setFont(f);
-        painter->setPen(QColor(0x20, 0x20, 0x20));
+        painter->setPen(style::kText);
         painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -54,10 +54,10 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     }
     if (kind == RowKind::GroupFooter) {
         painter->save();
-        painter->fillRect(option.rect, QColor(0xF3, 0xF0, 0xDA));
-        painter->setPen(QColor(0xC8, 0xC4, 0xA8));
+        painter->fillRect(option.rect, style::kGroupFooter);
+        painter->setPen(style::kGroupFooterLine);
         painter->drawLine(option.rect.topLeft(), option.rect.topRight());
-        painter->setPen(QColor(0x20, 0x20, 0x20));
+        painter->setPen(style::kText);
         painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
                           index.data(SummaryTextRole).toString());
         painter->restore();
@@ -238,15 +238,15 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     const bool active = m_grid->filterProxy() && !m_grid->filterProxy()->columnFilter(logicalIndex).isEmpty();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QColor(0x80, 0x80, 0x80));
-    painter->setBrush(active ? QColor(0xFF, 0xC8, 0x00) : QColor(0xF4, 0xF4, 0xF4));
+    painter->setPen(style::kFilterButtonLine);
+    painter->setBrush(active ? style::kFilterButtonActive : style::kFilterButton);
     painter->drawRoundedRect(b, 2, 2);
     QPainterPath tri;
     tri.moveTo(b.left() + 3, b.top() + 4);
     tri.lineTo(b.right() - 2, b.top() + 4);
     tri.lineTo(b.center().x() + 0.5, b.bottom() - 3);
     tri.closeSubpath();
-    painter->fillPath(tri, QColor(0x30, 0x30, 0x30));
+    painter->fillPath(tri, style::kArrow);
     painter->restore();
 }
 
@@ -336,8 +336,8 @@ void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
     if (RowKind(index.data(RowKindRole).toInt()) == RowKind::GroupHeader) {
         // one band across every column: arrow, then "caption : value"
         painter->save();
-        painter->fillRect(row, QColor(0xE2, 0xE7, 0xEE));
-        painter->setPen(QColor(0xB8, 0xC0, 0xCC));
+        painter->fillRect(row, style::kGroupRow);
+        painter->setPen(style::kGroupRowLine);
         painter->drawLine(row.bottomLeft(), row.bottomRight());
         const QRect arrow = groupToggleRect(row);
         const QPointF c = QRectF(arrow).center();
@@ -353,11 +353,11 @@ void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
         }
         tri.closeSubpath();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(tri, QColor(0x30, 0x30, 0x30));
+        painter->fillPath(tri, style::kArrow);
         QFont f = option.font;
         f.setBold(true);
         painter->setFont(f);
-        painter->setPen(QColor(0x20, 0x20, 0x20));
+        painter->setPen(style::kText);
         painter->drawText(row.adjusted(arrow.right() + 6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -382,7 +382,7 @@ void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
         const QRect strip(0, row.top(), m_indicatorWidth, row.height());
         painter->fillRect(strip, m_indicatorColour);
         if (currentIndex().isValid() && currentIndex().row() == index.row() && currentIndex().parent() == index.parent())
-            painter->fillRect(strip.adjusted(1, 2, -1, -2), QColor(0xF0, 0xF0, 0xF0));
+            painter->fillRect(strip.adjusted(1, 2, -1, -2), style::kRowIndicatorCurrent);
     }
 }
 
@@ -492,8 +492,8 @@ void GridFooter::relayout()
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xEC, 0xEC, 0xEC));
-    p.setPen(QColor(0xC0, 0xC0, 0xC0));
+    p.fillRect(rect(), style::kFooter);
+    p.setPen(style::kFooterLine);
     p.drawLine(rect().topLeft(), rect().topRight());
     const QHeaderView *h = m_view->header();
     const QRect vp = m_view->viewport()->geometry().translated(m_view->geometry().topLeft());
@@ -507,9 +507,9 @@ void GridFooter::paintEvent(QPaintEvent *)
             continue;
         const int x = vp.left() + h->sectionViewportPosition(logical);
         const QRect cell(x + 2, 5, h->sectionSize(logical) - 4, height() - 10);
-        p.setPen(QColor(0xB0, 0xB0, 0xB0));
+        p.setPen(style::kFooterCellLine);
         p.drawRect(cell.adjusted(0, 0, -1, -1));
-        p.setPen(QColor(0x10, 0x10, 0x10));
+        p.setPen(style::kTextStrong);
         for (int i = 0; i < lines.size(); ++i)
             p.drawText(QRect(cell.left() + 3, cell.top() + i * lineHeight, cell.width() - 6, lineHeight),
                        Qt::AlignRight | Qt::AlignVCenter, lines.at(i));

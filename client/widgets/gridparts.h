@@ -2,6 +2,8 @@
 
 // The pieces a DataGrid is made of; windows use DataGrid only.
 
+#include "style.h"
+
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -84,7 +86,7 @@ private:
 
     DataGrid *m_grid; // not owned
     int m_indicatorWidth = 0;
-    QColor m_indicatorColour = QColor(0x42, 0x42, 0x42);
+    QColor m_indicatorColour = style::kRowIndicator;
     QColor m_gridLine;
     QString m_searchText;
     QElapsedTimer m_searchTimer;

@@ -1,6 +1,6 @@
 #include "gridsummary.h"
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 #include "wire/decimal.h"
 
 namespace widgets {
@@ -19,7 +19,7 @@ Qt::Alignment GridColumn::effectiveAlignment(bool numeric) const
     return numeric ? (Qt::AlignRight | Qt::AlignVCenter) : alignment;
 }
 
-QVariant summaryValue(const wire::DataSet &dataSet, const QList<int> &records, SummaryKind kind,
+QVariant summaryValue(const DataSet &dataSet, const QList<int> &records, SummaryKind kind,
                       const QString &field)
 {
     if (kind == SummaryKind::Count)
@@ -47,7 +47,7 @@ QVariant summaryValue(const wire::DataSet &dataSet, const QList<int> &records, S
     return total / n;
 }
 
-QString summaryText(const wire::DataSet &dataSet, SummaryKind kind, const QString &field,
+QString summaryText(const DataSet &dataSet, SummaryKind kind, const QString &field,
                     const QVariant &value)
 {
     if (!value.isValid())

@@ -3,7 +3,7 @@
 #include "gridfilterproxy.h"
 #include "gridsummary.h"
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 
 #include <QHash>
 
@@ -17,7 +17,7 @@ GroupingModel::GroupingModel(QObject *parent)
     : QAbstractItemModel(parent)
 {}
 
-void GroupingModel::setSource(QAbstractItemModel *source, const wire::DataSet *dataSet)
+void GroupingModel::setSource(QAbstractItemModel *source, const DataSet *dataSet)
 {
     beginResetModel();
     for (const auto &c : std::as_const(m_connections))

@@ -7,11 +7,9 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
-namespace wire {
-class DataSet;
-}
-
 namespace widgets {
+
+class DataSet;
 
 // Groups the rows of a flat source model by the raw values of one column.
 // The top level holds, per group in ascending key order, a group row
@@ -30,7 +28,7 @@ public:
     explicit GroupingModel(QObject *parent = nullptr);
 
     // source rows answer RecordRole with their dataset row
-    void setSource(QAbstractItemModel *source, const wire::DataSet *dataSet);
+    void setSource(QAbstractItemModel *source, const DataSet *dataSet);
     QAbstractItemModel *source() const { return m_source; }
     void setGroupColumn(int sourceColumn);
     int groupColumn() const { return m_groupColumn; }
@@ -74,7 +72,7 @@ private:
     void onDataChanged(const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles);
 
     QPointer<QAbstractItemModel> m_source;
-    const wire::DataSet *m_dataSet = nullptr; // not owned
+    const DataSet *m_dataSet = nullptr; // not owned
     int m_groupColumn = -1;
     QList<QPair<int, GridSummary>> m_summaries;
     QList<Group> m_groups;

@@ -3,6 +3,8 @@
 #include "client/app/girisform.h"
 #include "client/app/messages.h"
 #include "client/app/process.h"
+#include "client/server/serverconnection.h"
+#include "client/server/servermethods.h"
 #include "distributor/distributor.h"
 
 #include <QStandardPaths>
@@ -56,6 +58,20 @@ public:
         qputenv("VARKO_IP_SERVISI", QByteArray("http://127.0.0.1:") + QByteArray::number(webPort) + "/ip");
     }
     static void useDevice(const QByteArray &device) { qputenv("VARKO_CIHAZ_KIMLIGI", device); }
+
+    // the session record the distributor keeps for a demo device, as the
+    // sign-in fetches it
+    wire::TSonucBilgisi sessionOf(const QString &device, quint16 port = 0)
+    {
+        ServerConnection c;
+        c.setHostName(QStringLiteral("127.0.0.1"));
+        c.setPort(port ? port : m_distributor->port());
+        c.open();
+        TServerMethods1Client proxy(&c);
+        wire::TSonucBilgisi r = proxy.BuyukGetir(device).value_or(wire::TSonucBilgisi());
+        c.close();
+        return r;
+    }
 
     QStringList texts() const
     {

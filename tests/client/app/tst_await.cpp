@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -16,49 +17,62 @@ class TestAwait : public QObject
 private slots:
     void cleanup() { messages::setRunner(nullptr); }
 
-    void continuationRunsOnUiThreadAfterBody()
+    void continuationGetsTheBodysResultOnTheUiThread()
     {
-        auto log = std::make_shared<QStringList>();
+        QStringList log;
         bool bodyOffUi = false;
         bool continuationOnUi = false;
-        Async([=, &bodyOffUi] {
+        Async([&] {
             bodyOffUi = !uithread::isUiThread();
-            *log << u"body"_s;
-        }).Await([=, &continuationOnUi] {
+            return u"cevap"_s;
+        }).Await(this, [&](const QString &answer) {
             continuationOnUi = uithread::isUiThread();
-            *log << u"continuation"_s;
+            log << answer;
         });
-        QTRY_COMPARE(log->size(), 2);
-        QCOMPARE(*log, (QStringList{u"body"_s, u"continuation"_s}));
+        QTRY_COMPARE(log, QStringList{u"cevap"_s});
         QVERIFY(bodyOffUi);
         QVERIFY(continuationOnUi);
     }
 
     void escapingExceptionReportedAfterContinuation()
     {
-        auto log = std::make_shared<QStringList>();
-        messages::setRunner([=](QMessageBox &, const messages::Shown &s) {
-            *log << s.caption + u": "_s + s.text;
+        QStringList log;
+        messages::setRunner([&](QMessageBox &, const messages::Shown &s) {
+            log << s.caption + u": "_s + s.text;
             return int(mrOk);
         });
-        Async([] { throw std::runtime_error("sunucu düştü"); }).Await([=] { *log << u"continuation"_s; });
-        QTRY_COMPARE(log->size(), 2);
-        QCOMPARE(log->at(0), u"continuation"_s);
-        QCOMPARE(log->at(1), u"Hata: sunucu düştü"_s);
+        Async([]() -> int { throw std::runtime_error("sunucu düştü"); }).Await(this, [&](int value) {
+            log << u"continuation %1"_s.arg(value);
+        });
+        QTRY_COMPARE(log.size(), 2);
+        QCOMPARE(log.at(0), u"continuation 0"_s);
+        QCOMPARE(log.at(1), u"Hata: sunucu düştü"_s);
     }
 
+    // The window may die while its body still runs: whether it is gone is
+    // decided on the UI thread when the answer arrives, never before.
+    void continuationDroppedWhenItsWindowIsGone_data()
+    {
+        QTest::addColumn<bool>("goneBeforeBodyEnds");
+        QTest::newRow("gone while the body runs") << true;
+        QTest::newRow("gone after the body ended, before the answer is handled") << false;
+    }
     void continuationDroppedWhenItsWindowIsGone()
     {
+        QFETCH(bool, goneBeforeBodyEnds);
         auto ran = std::make_shared<bool>(false);
         auto *window = new QObject;
         std::atomic<bool> release = false;
         Async([&release] {
             while (!release)
                 QThread::msleep(1);
-        }).Await([=] { *ran = true; }, window);
-        delete window;
+        }).Await(window, [ran] { *ran = true; });
+        if (goneBeforeBodyEnds)
+            delete window;
         release = true;
         await::waitForBodies();
+        if (!goneBeforeBodyEnds)
+            delete window;
         QTest::qWait(50);
         QVERIFY(!*ran);
     }

@@ -1,6 +1,6 @@
 #include "client/app/helpers.h"
 
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 
 #include <QTest>
 
@@ -64,7 +64,7 @@ private slots:
 
         wire::PacketWriter w({{u"TUTAR"_s, wire::FieldType::Float, 0}, {u"ADET"_s, wire::FieldType::Integer, 0}});
         w.real(value).integer(1234);
-        wire::DataSet ds;
+        widgets::DataSet ds;
         ds.setTable(wire::Table::fromPacket(w.finish()));
         ParaBicimiVer(ds);
 
@@ -80,27 +80,24 @@ private slots:
     {
         QTest::addColumn<QList<int>>("selection");
         QTest::addColumn<bool>("expected");
-        QTest::addColumn<int>("stopsAt");
-        QTest::newRow("none selected") << QList<int>{0, 0, 0} << false << 2;
-        QTest::newRow("last selected") << QList<int>{0, 0, 1} << true << 2;
-        QTest::newRow("first selected") << QList<int>{1, 0, 0} << true << 0;
-        QTest::newRow("empty") << QList<int>{} << false << -1;
+        QTest::newRow("none selected") << QList<int>{0, 0, 0} << false;
+        QTest::newRow("last selected") << QList<int>{0, 0, 1} << true;
+        QTest::newRow("first selected") << QList<int>{1, 0, 0} << true;
+        QTest::newRow("empty") << QList<int>{} << false;
     }
     void seciliVarMi()
     {
         QFETCH(QList<int>, selection);
         QFETCH(bool, expected);
-        QFETCH(int, stopsAt);
-        wire::DataSet ds;
+        widgets::DataSet ds;
         ds.setTable(basket(selection));
         QCOMPARE(DoluMu(ds), !selection.isEmpty());
         QCOMPARE(SeciliVarMi(ds), expected);
-        QCOMPARE(ds.recNo(), stopsAt);
     }
 
     void closedDataSetIsNeitherFullNorSelected()
     {
-        wire::DataSet ds;
+        widgets::DataSet ds;
         QVERIFY(!DoluMu(ds));
         QVERIFY(!SeciliVarMi(ds));
     }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -20,9 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int tabIndex(TForm1 &w, TForm1::Sekme s)
+int tabIndex(TForm1 &w, PageHost::Page s)
 {
-    return w.sekmeler()->indexOf(w.sayfa(s));
+    return w.tabs()->indexOf(w.host().pageWidget(s));
 }
 
 } // namespace
@@ -43,16 +44,16 @@ private slots:
     {
         TForm1 w;
         QCOMPARE(w.windowTitle(), u"Varko B2B Programı"_s);
-        QCOMPARE(w.bagc().param(ServerConnection::kPort), u"9090"_s);
+        QCOMPARE(w.session().bagc().param(ServerConnection::kPort), u"9090"_s);
         const QStringList expected = {u"Stok Listesi"_s, u"Sepet"_s,     u"Önceki Siparişler"_s,
                                       u"Cari Ekstre"_s,  u"Yeni Stoklar"_s, u"Kampanyalı Stoklar"_s,
                                       u"Duyurular"_s,    u"Bakiyeler"_s,  u"Sanal Pos"_s};
         QStringList captions;
-        for (int i = 0; i < w.sekmeler()->count(); ++i)
-            captions << w.sekmeler()->tabText(i);
+        for (int i = 0; i < w.tabs()->count(); ++i)
+            captions << w.tabs()->tabText(i);
         QCOMPARE(captions, expected);
-        QVERIFY(!w.sbilgi().BilgiSayarAdi().isNull());
-        QVERIFY(!w.sbilgi().Icip().isEmpty());
+        QVERIFY(!w.session().sbilgi().BilgiSayarAdi().isNull());
+        QVERIFY(!w.session().sbilgi().Icip().isEmpty());
         // the general menu, in order
         auto *menuButton = w.findChild<QToolButton *>(u"menuButton"_s);
         QStringList entries;
@@ -79,11 +80,11 @@ private slots:
         QVERIFY(!w.findChild<QLabel *>(u"cariadilbl"_s)->text().isEmpty());
         QVERIFY(w.findChild<QLabel *>(u"saticilbl"_s)->text().contains(u" Telefonu: "_s));
         // the counters arrive as "count=title" captions
-        QTRY_VERIFY_WITH_TIMEOUT(w.sekmeBasligi(TForm1::Sepet).endsWith(u"=Sepet"_s), 10000);
-        QVERIFY(w.sekmeBasligi(TForm1::YeniStoklar).endsWith(u"=Yeni Stoklar"_s));
-        QVERIFY(w.sekmeBasligi(TForm1::KampanyaliStoklar).endsWith(u"=Kampanyalı"_s));
-        QVERIFY(w.sekmeBasligi(TForm1::Bakiyeler).endsWith(u"=Bakiyeler"_s));
-        QVERIFY(SekmeBasligiCoz(w.sekmeBasligi(TForm1::YeniStoklar)).sayi > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(w.host().caption(PageHost::Basket).endsWith(u"=Sepet"_s), 10000);
+        QVERIFY(w.host().caption(PageHost::NewStocks).endsWith(u"=Yeni Stoklar"_s));
+        QVERIFY(w.host().caption(PageHost::CampaignStocks).endsWith(u"=Kampanyalı"_s));
+        QVERIFY(w.host().caption(PageHost::Balances).endsWith(u"=Bakiyeler"_s));
+        QVERIFY(SekmeBasligiCoz(w.host().caption(PageHost::NewStocks)).sayi > 0);
         QVERIFY(!w.findChild<QPushButton *>(u"musteritus"_s)->isVisibleTo(&w));
         QVERIFY(m_fixture->shown.isEmpty());
 
@@ -129,10 +130,10 @@ private slots:
         w.KullaniciTipiUygula(type);
         QCOMPARE(w.findChild<QPushButton *>(u"musteritus"_s)->isVisible(), otherCustomer);
         QCOMPARE(w.findChild<QAction *>(u"R1"_s)->isVisible(), reports);
-        QCOMPARE(w.sekmeler()->isTabVisible(tabIndex(w, TForm1::KampanyaliStoklar)), campaignTab);
+        QCOMPARE(w.tabs()->isTabVisible(tabIndex(w, PageHost::CampaignStocks)), campaignTab);
         // counters for campaigns never bring the hidden tab back
-        w.setSekmeBasligi(TForm1::KampanyaliStoklar, u"5=Kampanyalı"_s);
-        QCOMPARE(w.sekmeler()->isTabVisible(tabIndex(w, TForm1::KampanyaliStoklar)), campaignTab);
+        w.host().setCaption(PageHost::CampaignStocks, u"5=Kampanyalı"_s);
+        QCOMPARE(w.tabs()->isTabVisible(tabIndex(w, PageHost::CampaignStocks)), campaignTab);
     }
 
     void closeQuestion_data()
@@ -161,22 +162,25 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
-    void clearEmptiesTheStockList()
+    // the stock list itself empties on the signal (its own test)
+    void clearGoesToTheStockListAndEmptiesTheBox()
     {
         TForm1 w;
         w.show();
-        wire::PacketWriter packet({{u"STOKNO"_s, wire::FieldType::Integer, 0}});
-        packet.integer(1).integer(2);
-        w.stokVerisi().setTable(wire::Table::fromPacket(packet.finish()));
-        w.setSekmeBasligi(TForm1::StokListesi, u"2=Stok Listesi"_s);
-        w.sekmeler()->setCurrentIndex(tabIndex(w, TForm1::Sepet));
-        w.araedit()->setText(u"FREN"_s);
+        QSignalSpy cleared(&w.host(), &PageHost::stockListCleared);
+        w.tabs()->setCurrentIndex(tabIndex(w, PageHost::Basket));
+        QLineEdit *box = w.host().searchBox();
+        box->setText(u"FREN"_s);
 
         w.findChild<QPushButton *>(u"temizleButon"_s)->click();
-        QVERIFY(!w.stokVerisi().isActive());
-        QCOMPARE(w.sekmeBasligi(TForm1::StokListesi), u"Stok Listesi"_s);
-        QCOMPARE(w.sekmeler()->currentIndex(), tabIndex(w, TForm1::StokListesi));
-        QCOMPARE(w.araedit()->text(), QString());
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(w.tabs()->currentIndex(), tabIndex(w, PageHost::StockList));
+        QCOMPARE(box->text(), QString());
+
+        // a search running (the box disabled) is not interrupted
+        box->setEnabled(false);
+        w.findChild<QPushButton *>(u"temizleButon"_s)->click();
+        QCOMPARE(cleared.count(), 1);
     }
 
 private:

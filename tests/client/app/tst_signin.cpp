@@ -2,6 +2,7 @@
 
 #include "client/app/baglantiac.h"
 #include "client/app/inifile.h"
+#include "client/app/session.h"
 #include "client/app/texts.h"
 #include "client/server/serverconnection.h"
 
@@ -20,14 +21,15 @@ const QString kHatali = u"Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Dene
 
 struct Window
 {
-    ServerConnection bagc;
-    wire::TSonucBilgisi sbilgi;
+    Session session;
+    ServerConnection &bagc = session.bagc();
+    wire::TSonucBilgisi &sbilgi = session.sbilgi();
     std::unique_ptr<Tgirisform> form;
 
     Window()
     {
         bagc.setPort(9090);
-        form = std::make_unique<Tgirisform>(bagc, sbilgi);
+        form = std::make_unique<Tgirisform>(session);
         form->show();
     }
     QLineEdit *adi() const { return form->findChild<QLineEdit *>(u"adi"_s); }
@@ -167,8 +169,8 @@ private slots:
         SignInFixture::useDevice("VARKO-DEMO-GUNCELLE");
         int updates = 0;
         Tgirisform::Steps steps;
-        steps.guncellemeYap = [&](ServerConnection &, wire::TSonucBilgisi &bilgi) {
-            QVERIFY(bilgi.Version() != 1);
+        steps.guncellemeYap = [&](Session &session) {
+            QVERIFY(session.sbilgi().Version() != 1);
             ++updates;
         };
         Tgirisform::setSteps(steps);
@@ -193,9 +195,9 @@ private slots:
         SignInFixture::useDevice("VARKO-DEMO-TEMSILCI");
         int asked = 0;
         Tgirisform::Steps steps;
-        steps.cariSectir = [&](ServerConnection &, wire::TSonucBilgisi &bilgi) {
+        steps.cariSectir = [&](Session &session) {
             ++asked;
-            bilgi.setCARINO(1001);
+            session.sbilgi().setCARINO(1001);
             return chooses;
         };
         Tgirisform::setSteps(steps);

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "../app/fakehost.h"
 #include "../app/signinfixture.h"
 #include "../app/uidriver.h"
 
 #include "client/app/baglantiac.h"
-#include "client/app/mainwindow.h"
-#include "client/app/tabbadge.h"
-#include "client/server/serverconnection.h"
 #include "client/catalogue/stoklistesi.h"
 #include "client/orders/sepetsayfasi.h"
 
@@ -17,7 +15,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 // Types text as key presses, letter by letter; QTest's own typing takes
@@ -32,14 +29,13 @@ inline void typeText(QWidget *widget, const QString &text)
     }
 }
 
-// A signed-in main window against the reference distributor, with the
-// stock list and basket pages installed. Questions are answered Yes unless
-// told otherwise; every dialog is recorded in the fixture.
+// The stock list and basket pages in a host of their own, with the session
+// of a demo device against the reference distributor. Questions are
+// answered Yes unless told otherwise; every dialog is recorded.
 class PageFixture
 {
 public:
-    explicit PageFixture(const QByteArray &device = "VARKO-DEMO-BAYI", const QString &user = QStringLiteral("BAYI"),
-                         const QString &password = QStringLiteral("1234"))
+    explicit PageFixture(const QString &device = QStringLiteral("VARKO-DEMO-BAYI"))
     {
         connectionretry::setPauseMs(1);
         messages::setRunner([this](QMessageBox &, const messages::Shown &s) {
@@ -48,25 +44,26 @@ public:
                 return int(answerYes ? mrYes : mrNo);
             return int(mrOk);
         });
-        SignInFixture::useDevice(device);
-        window = std::make_unique<TForm1>();
-        sepet = installBasketPage(*window);
-        stok = installStockListPage(*window, *sepet);
-        answerSignIn(user, password);
-        signedIn = window->GirisYap();
-        if (signedIn)
-            window->AnaBilgiAl();
-        window->resize(1280, 800);
-        window->show();
+        host = std::make_unique<FakePageHost>();
+        if (fixture.started())
+            host->useServer(fixture.server().port(), fixture.sessionOf(device));
+        sepet = new BasketPage(*host);
+        stok = new StockListPage(*host, *sepet);
+        host->window()->show();
     }
-    ~PageFixture() { connectionretry::setPauseMs(500); }
+    ~PageFixture()
+    {
+        host.reset();
+        connectionretry::setPauseMs(500);
+    }
 
     QStringList texts() const { return fixture.texts(); }
+    Session &session() { return host->session(); }
+    QString caption(PageHost::Page page) const { return host->caption(page); }
 
-    SignInFixture fixture; // first: the distributor outlives the window
-    std::unique_ptr<TForm1> window;
-    SepetSayfasi *sepet = nullptr;
-    StokListesiSayfasi *stok = nullptr;
-    bool signedIn = false;
+    SignInFixture fixture; // first: the distributor outlives the pages
+    std::unique_ptr<FakePageHost> host;
+    BasketPage *sepet = nullptr;   // owned by the host
+    StockListPage *stok = nullptr; // owned by the host
     bool answerYes = true;
 };

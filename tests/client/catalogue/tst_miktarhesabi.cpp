@@ -1,7 +1,7 @@
 #include "client/catalogue/asyncresim.h"
 #include "client/catalogue/miktarhesabi.h"
 #include "client/catalogue/stoklistesi.h"
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 
 #include <QTest>
 
@@ -123,7 +123,7 @@ private slots:
         wire::PacketWriter w({{u"LISTEFIYAT1"_s, FieldType::Float}, {u"KAMPFIYAT"_s, FieldType::Float},
                               {u"NETFIYAT"_s, FieldType::Float}, {u"KDVDAHIL"_s, FieldType::Float}});
         w.real(1234.5).real(kampanya).real(80).real(96);
-        wire::DataSet ds;
+        widgets::DataSet ds;
         ds.setLocale(QLocale::c());
         ds.setTable(wire::Table::fromPacket(w.finish()));
         const QString text = FiyatBilgisi(ds, 0);

@@ -19,13 +19,14 @@ class TestStokListesi : public QObject
     Q_OBJECT
 
 private:
-    QLineEdit *box() { return m_f->window->araedit(); }
-    QString caption() { return m_f->window->sekmeBasligi(TForm1::StokListesi); }
+    QLineEdit *box() { return m_f->host->searchBox(); }
+    QString caption() { return m_f->caption(PageHost::StockList); }
+    const widgets::DataSet &stok() { return m_f->stok->stok(); }
     // Enter in the box, then wait until the search has ended
     bool search(const QString &text)
     {
         box()->setText(text);
-        m_f->window->setSekmeBasligi(TForm1::StokListesi, u"..."_s);
+        m_f->host->setCaption(PageHost::StockList, u"..."_s);
         QTest::keyClick(box(), Qt::Key_Return);
         if (!QTest::qWaitFor([&] { return box()->isEnabled() && caption() != u"..."_s; }, 15000))
             return false;
@@ -37,7 +38,6 @@ private slots:
     {
         m_f = std::make_unique<PageFixture>();
         QVERIFY2(m_f->fixture.started(), qPrintable(m_f->fixture.error()));
-        QVERIFY(m_f->signedIn);
         m_tester = std::make_unique<QAbstractItemModelTester>(m_f->stok->grid()->model(),
                                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
@@ -80,14 +80,13 @@ private slots:
         box()->setFocus();
         typeText(box(), u"yağ fıltresı"_s);
         QCOMPARE(box()->text(), u"YAG FILTRESI"_s);
-        m_f->window->setSekmeBasligi(TForm1::StokListesi, u"..."_s);
+        m_f->host->setCaption(PageHost::StockList, u"..."_s);
         QTest::keyClick(box(), Qt::Key_Return);
         QVERIFY(!box()->isEnabled()); // one search at a time
         QTRY_VERIFY_WITH_TIMEOUT(box()->isEnabled(), 15000);
-        wire::DataSet &stok = m_f->window->stokVerisi();
+        const widgets::DataSet &stok = this->stok();
         QVERIFY(stok.recordCount() > 0);
         QCOMPARE(caption(), u"%1=Stok Listesi"_s.arg(stok.recordCount()));
-        QCOMPARE(m_f->window->stokSatirSayisi(), stok.recordCount());
         QCOMPARE(m_f->stok->grid()->model()->rowCount(), stok.recordCount());
         const int adi = stok.fieldIndex(u"ADI");
         for (int r = 0; r < stok.recordCount(); ++r)
@@ -96,7 +95,7 @@ private slots:
         QCOMPARE(stok.displayFormat(stok.fieldIndex(u"FIYAT")), u"#,###,##0.00"_s);
 
         QDir().mkpath(QStringLiteral(VARKO_SCREENSHOTS));
-        m_f->window->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/stocklist.png"));
+        m_f->host->window()->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/stocklist-page.png"));
     }
 
     void emptyAndNoRowResults_data()
@@ -118,15 +117,15 @@ private slots:
     void failedSearchEmptiesTheList()
     {
         QVERIFY(search(u"HAVA FILTRESI"_s));
-        QVERIFY(m_f->window->stokVerisi().recordCount() > 0);
-        ServerConnection &bagc = m_f->window->bagc();
+        QVERIFY(stok().recordCount() > 0);
+        ServerConnection &bagc = m_f->session().bagc();
         const quint16 port = bagc.port();
         bagc.setPort(1); // nothing listens there
         QVERIFY(search(u"HAVA"_s));
         bagc.setPort(port);
         QCOMPARE(caption(), u"Stok Listesi"_s);
         QVERIFY(m_f->texts().contains(texts::kBaglantiKurulamiyor));
-        QVERIFY(!m_f->window->stokVerisi().isActive());
+        QVERIFY(!stok().isActive());
         QVERIFY(box()->isEnabled());
     }
 
@@ -144,8 +143,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, wide);
         QVERIFY(search(u"HAVA FILTRESI"_s));
-        m_f->window->resize(width, 800);
-        QTRY_COMPARE(m_f->window->width(), width);
+        m_f->host->window()->resize(width, 800);
+        QTRY_COMPARE(m_f->host->window()->width(), width);
         QTRY_COMPARE(m_f->stok->genisMi(), wide);
         widgets::DataGrid *grid = m_f->stok->grid();
         for (const QString &key : {u"KDVDAHIL"_s, u"NETFIYAT"_s, u"KAMPFIYAT"_s, u"LISTEFIYAT1"_s})
@@ -159,25 +158,25 @@ private slots:
         QCOMPARE(grid->columnWidth(u"ADI"), 3 * unit);
         if (!wide)
             QCOMPARE(grid->columnWidth(u"Fiyat Bilgisi"), 150);
-        m_f->window->resize(1280, 800);
+        m_f->host->window()->resize(1280, 800);
     }
 
     void dealerWithoutCampaignsNeverSeesCampaignPrice()
     {
         QVERIFY(search(u"HAVA FILTRESI"_s));
-        m_f->window->KullaniciTipiUygula(4);
+        emit m_f->host->userTypeKnown(4);
         widgets::DataGrid *grid = m_f->stok->grid();
         for (int width : {1400, 1152, 1300}) {
-            m_f->window->resize(width, 800);
-            QTRY_COMPARE(m_f->window->width(), width);
+            m_f->host->window()->resize(width, 800);
+            QTRY_COMPARE(m_f->host->window()->width(), width);
             QCoreApplication::processEvents();
             QVERIFY(!grid->isColumnVisible(u"KAMPFIYAT"));
             QVERIFY(!grid->isColumnVisible(u"K"));
         }
         QVERIFY(!grid->customisableColumns().contains(u"KAMPFIYAT"_s));
         QVERIFY(!grid->customisableColumns().contains(u"K"_s));
-        m_f->window->KullaniciTipiUygula(0);
-        m_f->window->resize(1280, 800);
+        emit m_f->host->userTypeKnown(0);
+        m_f->host->window()->resize(1280, 800);
         QTRY_VERIFY(grid->isColumnVisible(u"KAMPFIYAT"));
     }
 
@@ -185,10 +184,10 @@ private slots:
     {
         widgets::DataGrid *grid = m_f->stok->grid();
         QVERIFY(!grid->isColumnVisible(u"KALAN"));
-        m_f->window->KullaniciTipiUygula(1);
+        emit m_f->host->userTypeKnown(1);
         QVERIFY(grid->isColumnVisible(u"KALAN"));
         QVERIFY(grid->customisableColumns().contains(u"ALINANSIPARIS"_s));
-        m_f->window->KullaniciTipiUygula(0);
+        emit m_f->host->userTypeKnown(0);
         QVERIFY(!grid->isColumnVisible(u"KALAN"));
         QVERIFY(!grid->customisableColumns().contains(u"ALINANSIPARIS"_s));
     }
@@ -201,8 +200,8 @@ private slots:
         QCOMPARE(items, (QStringList{u"Sepete Ekle"_s, u"-"_s, u"Sipariş Bakiyeleriniz"_s, u"-"_s,
                                      u"Siparişleri Göster"_s, u"-"_s, u"Stok Hareketleri"_s}));
         m_f->stok->menu()->actions().at(2)->trigger();
-        QCOMPARE(m_f->window->sekmeler()->currentWidget(), m_f->window->sayfa(TForm1::Bakiyeler));
-        m_f->window->sekmeler()->setCurrentWidget(m_f->window->sayfa(TForm1::StokListesi));
+        QCOMPARE(m_f->host->shownPage(), PageHost::Balances);
+        m_f->host->showPage(PageHost::StockList);
     }
 
     // a package of 5: "Sipariş ekle" rounds 8 up to 10, Enter keeps 8; the
@@ -210,15 +209,15 @@ private slots:
     void rowToBasketAddsThenChanges()
     {
         QVERIFY(search(u"HAVA FILTRESI"_s));
-        wire::DataSet &stok = m_f->window->stokVerisi();
+        const widgets::DataSet &stok = this->stok();
         QVERIFY(stok.recordCount() > 0);
-        wire::DataSet &sepet = m_f->sepet->sepetVerisi();
+        const widgets::DataSet &sepet = m_f->sepet->sepetVerisi();
         m_f->sepet->SepetGetir();
         // a stock not yet in the basket
         int record = -1;
         for (int r = 0; r < stok.recordCount() && record < 0; ++r) {
             const int no = stok.value(r, stok.fieldIndex(u"STOK_STOKNO")).toInt();
-            if (!sepet.locate(u"STOKNO", no))
+            if (sepet.locate(u"STOKNO", no) < 0)
                 record = r;
         }
         QVERIFY(record >= 0);
@@ -248,9 +247,9 @@ private slots:
         m_f->stok->SepeteEkle();
         QVERIFY(opened);
         QCOMPARE(sepet.recordCount(), lines + 1);
-        QVERIFY(sepet.locate(u"STOKNO", stokno));
-        QCOMPARE(sepet.fieldValue(u"MIKTAR").toDouble(), 10.0);
-        QCOMPARE(m_f->window->sekmeBasligi(TForm1::Sepet), u"%1=Sepet"_s.arg(lines + 1));
+        QVERIFY(sepet.locate(u"STOKNO", stokno) >= 0);
+        QCOMPARE(sepet.value(sepet.locate(u"STOKNO", stokno), u"MIKTAR").toDouble(), 10.0);
+        QCOMPARE(m_f->caption(PageHost::Basket), u"%1=Sepet"_s.arg(lines + 1));
 
         opened = false;
         whenModal<Tstokayarinti>([&](Tstokayarinti *d) {
@@ -265,17 +264,17 @@ private slots:
         m_f->stok->SepeteEkle();
         QVERIFY(opened);
         QCOMPARE(sepet.recordCount(), lines + 1);
-        QVERIFY(sepet.locate(u"STOKNO", stokno));
-        QCOMPARE(sepet.fieldValue(u"MIKTAR").toDouble(), 8.0);
+        QVERIFY(sepet.locate(u"STOKNO", stokno) >= 0);
+        QCOMPARE(sepet.value(sepet.locate(u"STOKNO", stokno), u"MIKTAR").toDouble(), 8.0);
     }
 
     // F4 works in read-only boxes too: twice divides the price by 1.44
     void cancelledDialogAddsNothingAndF4DividesThePrice()
     {
         QVERIFY(search(u"HAVA FILTRESI"_s));
-        wire::DataSet &sepet = m_f->sepet->sepetVerisi();
+        const widgets::DataSet &sepet = m_f->sepet->sepetVerisi();
         const int lines = sepet.recordCount();
-        m_f->stok->grid()->setFocusedRecord(m_f->window->stokVerisi().recordCount() - 1);
+        m_f->stok->grid()->setFocusedRecord(stok().recordCount() - 1);
         double before = 0, after = 0;
         QString total;
         whenModal<Tstokayarinti>([&](Tstokayarinti *d) {
@@ -291,6 +290,36 @@ private slots:
         QVERIFY(before > 0);
         QCOMPARE(after, before / 1.2 / 1.2);
         QVERIFY(!total.isEmpty());
+    }
+
+    // "Temizle" and a change of customer both empty the list, each with
+    // its own caption; the change also brings the list to the front
+    void emptiedByClearAndByCustomerChange_data()
+    {
+        QTest::addColumn<bool>("customerChange");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Temizle") << false << u"Stok Listesi"_s;
+        QTest::newRow("another customer") << true << u"0=Stok Listesi"_s;
+    }
+    void emptiedByClearAndByCustomerChange()
+    {
+        QFETCH(bool, customerChange);
+        QVERIFY(search(u"HAVA FILTRESI"_s));
+        QVERIFY(stok().isActive());
+        m_f->stok->grid()->setColumnFilter(u"MARKA", {u"BOSCH"_s});
+        m_f->host->showPage(PageHost::Basket);
+        if (customerChange)
+            m_f->host->applyCustomerChange();
+        else
+            emit m_f->host->stockListCleared();
+        QVERIFY(!stok().isActive());
+        QCOMPARE(m_f->stok->grid()->model()->rowCount(), 0);
+        QTEST(caption(), "caption");
+        if (customerChange)
+            QCOMPARE(m_f->host->shownPage(), PageHost::StockList);
+        else
+            QVERIFY(m_f->stok->grid()->columnFilter(u"MARKA").isEmpty());
+        m_f->host->showPage(PageHost::StockList);
     }
 
 private:

@@ -1,6 +1,6 @@
+#include "tests/client/app/fakehost.h"
 #include "tests/client/rep/deskfixture.h"
 
-#include "client/app/mainwindow.h"
 #include "client/app/tabbadge.h"
 #include "client/orders/bakiyedegistir.h"
 #include "client/orders/bakiyesiparisler.h"
@@ -54,13 +54,8 @@ private slots:
     {
         m_fixture = std::make_unique<DeskFixture>();
         QVERIFY2(m_fixture->started(), qPrintable(m_fixture->error()));
-        m_bag = m_fixture->connection();
     }
-    void cleanup()
-    {
-        m_bag.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void totals_data()
     {
@@ -85,8 +80,8 @@ private slots:
     {
         QFETCH(Lines, lines);
         QFETCH(QStringList, expected);
-        wire::TSonucBilgisi bilgi;
-        Tbakiyesiparisler w(*m_bag, bilgi);
+        Session session;
+        Tbakiyesiparisler w(session, 1001);
         w.bakiyesepet().setTable(balanceLines(lines));
         w.BakiyeToplamHesapla();
         const QStringList shown = {labelText(&w, u"aratoplaml"_s), labelText(&w, u"indiriml"_s),
@@ -119,23 +114,21 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(bool, priceItem);
         QFETCH(bool, onHand);
-        TForm1 w;
-        w.bagc().setHostName(u"127.0.0.1"_s);
-        w.bagc().setPort(m_fixture->port());
-        w.sbilgi() = m_fixture->sessionOf(device);
-        if (w.sbilgi().CARINO() == 0)
-            w.sbilgi().setCARINO(w.sbilgi().MusteriTipi() == 2 ? kKaradeniz : 1001);
-        installBalancesPage(w);
-        w.show();
-        QWidget *page = w.sayfa(TForm1::Bakiyeler);
+        FakePageHost host;
+        wire::TSonucBilgisi record = m_fixture->sessionOf(device);
+        if (record.CARINO() == 0)
+            record.setCARINO(record.MusteriTipi() == 2 ? kKaradeniz : 1001);
+        host.useServer(m_fixture->port(), record);
+        installBalancesPage(host);
+        host.window()->show();
+        QWidget *page = host.pageWidget(PageHost::Balances);
         QVERIFY(!page->findChild<Tbakiyesiparisler *>());
 
-        w.sekmeler()->setCurrentWidget(page);
+        host.showPage(PageHost::Balances);
         auto *b = page->findChild<Tbakiyesiparisler *>();
         QVERIFY(b);
         QVERIFY(b->bakiyesepet().recordCount() > 0);
-        QCOMPARE(m_fixture->requests(u"BakiyelerVer2"_s).last().params.at(0).value.toInteger(),
-                 w.sbilgi().CARINO());
+        QCOMPARE(m_fixture->requests(u"BakiyelerVer2"_s).last().params.at(0).value.toInteger(), record.CARINO());
         QStringList visible;
         for (const QString &key : {u"ILKFIYAT"_s, u"ELDEKI"_s, u"ALINANSIPARIS"_s, u"VERILENSIPARIS"_s, u"DURUM"_s}) {
             if (shownOnScreen(b->grid(), key))
@@ -161,9 +154,9 @@ private slots:
         QVERIFY(m_fixture->requests(u"BakiyeDegistir"_s).isEmpty());
 
         // hiding the tab frees the window; showing it again makes a new one
-        w.sekmeler()->setCurrentWidget(w.sayfa(TForm1::StokListesi));
-        QVERIFY(!page->findChild<Tbakiyesiparisler *>());
-        w.sekmeler()->setCurrentWidget(page);
+        host.showPage(PageHost::StockList);
+        QTRY_VERIFY(!page->findChild<Tbakiyesiparisler *>());
+        host.showPage(PageHost::Balances);
         QVERIFY(page->findChild<Tbakiyesiparisler *>());
     }
 
@@ -310,13 +303,11 @@ private slots:
 
     void failedConnectionIsReported()
     {
-        auto dead = std::make_unique<ServerConnection>();
-        dead->setHostName(u"127.0.0.1"_s);
-        dead->setPort(1); // nothing listens there
-        dead->setConnectTimeout(500);
-        wire::TSonucBilgisi bilgi;
-        bilgi.setCARINO(1001);
-        Tbakiyesiparisler w(*dead, bilgi);
+        Session dead;
+        dead.bagc().setHostName(u"127.0.0.1"_s);
+        dead.bagc().setPort(1); // nothing listens there
+        dead.bagc().setConnectTimeout(500);
+        Tbakiyesiparisler w(dead, 1001);
         w.bakiyesepet().setTable(balanceLines({{10.0, 0.0}}));
         QVERIFY(!w.BakiyeAlalim());
         QCOMPARE(m_fixture->shown.size(), 1);
@@ -324,6 +315,34 @@ private slots:
         QVERIFY(!m_fixture->shown[0].text.isEmpty());
         // nothing was reloaded
         QCOMPARE(w.bakiyesepet().recordCount(), 1);
+    }
+
+    // Holding an arrow key moves the focus over many lines faster than
+    // the server answers: the footer is fetched one at a time, never on
+    // the UI thread, and ends with the order of the last focused line.
+    void footerFollowsTheFocusWithoutQueueingEveryLine()
+    {
+        Balances b(*this);
+        QVERIFY(b.lines >= 3);
+        QTRY_VERIFY(b.window->footerSettled());
+        m_fixture->clearRequests();
+        const widgets::DataSet &d = b.window->bakiyesepet();
+        for (int pass = 0; pass < 5; ++pass) {
+            for (int r = 0; r < b.lines; ++r)
+                b.window->grid()->setFocusedRecord(r);
+        }
+        const int last = b.lines - 1;
+        QTRY_VERIFY(b.window->footerSettled());
+        const QList<wire::Request> asked = m_fixture->requests(u"SiparisAytintisiDip"_s);
+        QVERIFY2(asked.size() <= 3, qPrintable(QString::number(asked.size())));
+        QCOMPARE(asked.last().params.at(1).value.toInteger(), d.value(last, u"IDNO").toInt());
+        auto c = m_fixture->connection();
+        c->open();
+        TServerMethods1Client proxy(c.get());
+        const auto expected = proxy.SiparisAytintisiDip(0, d.value(last, u"IDNO").toInt());
+        QVERIFY(expected);
+        QCOMPARE(b.window->findChild<QLabel *>(u"_sipdurun"_s)->text(), expected->Durumu());
+        QCOMPARE(b.window->findChild<QLabel *>(u"_kargo"_s)->text(), expected->Kargo());
     }
 
 private:
@@ -342,7 +361,8 @@ private:
         {
             bilgi = t.m_fixture->sessionOf(u"VARKO-DEMO-YONETICI"_s);
             bilgi.setCARINO(kKaradeniz);
-            window = std::make_unique<Tbakiyesiparisler>(*t.m_bag, bilgi);
+            session = t.m_fixture->session(bilgi);
+            window = std::make_unique<Tbakiyesiparisler>(*session, kKaradeniz);
             window->KolonlariAyarla(Tbakiyesiparisler::Acilis::Sekme, bilgi.MusteriTipi());
             window->show();
             window->BakiyeAlalim();
@@ -352,19 +372,19 @@ private:
         Row focusedRow() const
         {
             const int r = window->grid()->focusedRecord();
-            const wire::DataSet &d = window->bakiyesepet();
+            const widgets::DataSet &d = window->bakiyesepet();
             auto v = [&](QStringView f) { return d.value(r, d.fieldIndex(f)); };
             return {v(u"STOK_STOKNO").toInt(), v(u"SIRANO").toInt(), v(u"STOKHAR_NO").toInt(),
                     v(u"MIKTAR").toDouble(), v(u"KALAN").toDouble(), v(u"BIRIMFIYAT").toDouble(),
                     v(u"BARKOD").toString()};
         }
         wire::TSonucBilgisi bilgi;
+        std::unique_ptr<Session> session;
         std::unique_ptr<Tbakiyesiparisler> window;
         int lines = 0;
     };
 
     std::unique_ptr<DeskFixture> m_fixture;
-    std::unique_ptr<ServerConnection> m_bag;
 };
 
 QTEST_MAIN(TestBakiyesiparisler)

@@ -1,6 +1,7 @@
 #include "../catalogue/pagefixture.h"
 
 #include "client/app/helpers.h"
+#include "client/app/texts.h"
 #include "client/catalogue/sayikutusu.h"
 #include "client/catalogue/stokayarinti.h"
 #include "client/orders/tonaysip.h"
@@ -34,7 +35,7 @@ QString para(double v)
 
 QString label(PageFixture &f, const QString &name)
 {
-    return f.window->sayfa(TForm1::Sepet)->findChild<QLabel *>(name)->text();
+    return f.host->pageWidget(PageHost::Basket)->findChild<QLabel *>(name)->text();
 }
 
 QVariant sql(PageFixture &f, const QString &query)
@@ -55,11 +56,11 @@ private:
     // shows the basket tab and waits for its background load
     bool showBasket()
     {
-        QSignalSpy loaded(m_f->sepet, &SepetSayfasi::yuklendi);
-        m_f->window->sekmeler()->setCurrentWidget(m_f->window->sayfa(TForm1::Sepet));
+        QSignalSpy loaded(m_f->sepet, &BasketPage::loaded);
+        m_f->host->showPage(PageHost::Basket);
         return loaded.count() > 0 || loaded.wait(15000);
     }
-    wire::DataSet &sepet() { return m_f->sepet->sepetVerisi(); }
+    const widgets::DataSet &sepet() { return m_f->sepet->sepetVerisi(); }
     int field(QStringView name) { return sepet().fieldIndex(name); }
     int sirano(int record) { return sepet().value(record, field(u"SIRANO")).toInt(); }
     // the selection: focus on "Seç" and double click
@@ -67,7 +68,7 @@ private:
     {
         m_f->sepet->grid()->setFocusedRecord(record);
         m_f->sepet->grid()->setFocusedColumn(u"SEC");
-        m_f->sepet->SatirDegistir();
+        m_f->sepet->changeFocusedLine();
     }
 
 private slots:
@@ -75,7 +76,6 @@ private slots:
     {
         m_f = std::make_unique<PageFixture>();
         QVERIFY2(m_f->fixture.started(), qPrintable(m_f->fixture.error()));
-        QVERIFY(m_f->signedIn);
         m_tester = std::make_unique<QAbstractItemModelTester>(m_f->sepet->grid()->model(),
                                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(label(*m_f, u"geneltoplaml"_s), u"Genel Toplam:"_s);
         QVERIFY(showBasket());
         QCOMPARE(sepet().recordCount(), 2);
-        QCOMPARE(m_f->window->sekmeBasligi(TForm1::Sepet), u"2=Sepet"_s);
+        QCOMPARE(m_f->caption(PageHost::Basket), u"2=Sepet"_s);
         QCOMPARE(m_f->sepet->grid()->model()->rowCount(), 2);
         QCOMPARE(sepet().value(0, field(u"SEC")).toInt(), 1);
         QCOMPARE(sepet().value(1, field(u"SEC")).toInt(), 0);
@@ -109,7 +109,7 @@ private slots:
         QTRY_COMPARE(header->count() - header->hiddenSectionCount(), 16);
 
         QDir().mkpath(QStringLiteral(VARKO_SCREENSHOTS));
-        m_f->window->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/basket.png"));
+        m_f->host->window()->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/basket-page.png"));
     }
 
     void toggleIsStoredOnTheServer()
@@ -140,7 +140,7 @@ private slots:
             opened = true;
             d->ParcaliTus2->click();
         });
-        m_f->sepet->SatirDegistir();
+        m_f->sepet->changeFocusedLine();
         QVERIFY(opened);
         QCOMPARE(sepet().value(0, field(u"SEC")).toInt(), 1);
     }
@@ -156,10 +156,10 @@ private slots:
         QFETCH(bool, emptyBasket);
         QVERIFY(showBasket());
         if (emptyBasket) {
-            m_f->sepet->HepsiniSil();
-            QCOMPARE(m_f->window->sekmeBasligi(TForm1::Sepet), u"0=Sepet"_s);
+            m_f->sepet->deleteAll();
+            QCOMPARE(m_f->caption(PageHost::Basket), u"0=Sepet"_s);
         } else {
-            m_f->sepet->HepsiniSec(false);
+            m_f->sepet->selectAll(false);
             QCOMPARE(sepet().recordCount(), 2);
             QCOMPARE(sql(*m_f, u"SELECT COUNT(*) FROM SEPET WHERE CARINO = 1001 AND SEC = 1"_s).toInt(), 0);
         }
@@ -170,7 +170,7 @@ private slots:
             opened = true;
             d->reject();
         });
-        m_f->sepet->Gonder();
+        m_f->sepet->send();
         delete guard;
         QVERIFY(!opened);
         QCOMPARE(m_f->texts().last(), u"Gönderilecek Parça Yok "_s);
@@ -179,7 +179,7 @@ private slots:
     void selectAllCountsEveryLine()
     {
         QVERIFY(showBasket());
-        m_f->sepet->HepsiniSec(true);
+        m_f->sepet->selectAll(true);
         QCOMPARE(sql(*m_f, u"SELECT COUNT(*) FROM SEPET WHERE CARINO = 1001 AND SEC = 1"_s).toInt(), 2);
         double t = 0;
         for (int r = 0; r < sepet().recordCount(); ++r)
@@ -191,22 +191,22 @@ private slots:
     void changeKeepsStoredRates()
     {
         QVERIFY(showBasket());
-        m_f->window->araedit()->setText(u"FREN BALATASI ON"_s);
-        m_f->window->sekmeler()->setCurrentWidget(m_f->window->sayfa(TForm1::StokListesi));
-        emit m_f->window->aramaIstendi(m_f->window->araedit()->text());
-        QTRY_VERIFY_WITH_TIMEOUT(m_f->window->araedit()->isEnabled(), 15000);
-        wire::DataSet &stok = m_f->window->stokVerisi();
+        QLineEdit *box = m_f->host->searchBox();
+        QSignalSpy searched(m_f->stok, &StockListPage::searchFinished);
+        emit m_f->host->searchRequested(u"FREN BALATASI ON"_s);
+        QVERIFY(searched.wait(15000));
+        QVERIFY(box->isEnabled());
+        const widgets::DataSet &stok = m_f->stok->stok();
         QVERIFY(stok.recordCount() > 0);
-        stok.setRecNo(0);
-        const int stokno = stok.fieldValue(u"STOK_STOKNO").toInt();
-        const double fiyat = stok.fieldValue(u"FIYAT").toDouble();
-        m_f->sepet->SepeteEkle(stok, 2, fiyat, 10, 5, 0, 0);
+        const int stokno = stok.value(0, u"STOK_STOKNO").toInt();
+        const double fiyat = stok.value(0, u"FIYAT").toDouble();
+        m_f->sepet->SepeteEkle(stok, 0, 2, fiyat, 10, 5, 0, 0);
         QCOMPARE(sepet().recordCount(), 3);
-        QCOMPARE(m_f->window->sekmeBasligi(TForm1::Sepet), u"3=Sepet"_s);
-        QVERIFY(sepet().locate(u"STOKNO", stokno));
-        const int record = sepet().recNo();
+        QCOMPARE(m_f->caption(PageHost::Basket), u"3=Sepet"_s);
+        const int record = sepet().locate(u"STOKNO", stokno);
+        QVERIFY(record >= 0);
         const int line = sirano(record);
-        QCOMPARE(sepet().fieldValue(u"INDIRIMORANI1").toDouble(), 10.0);
+        QCOMPARE(sepet().value(record, u"INDIRIMORANI1").toDouble(), 10.0);
 
         m_f->sepet->grid()->setFocusedRecord(record);
         m_f->sepet->grid()->setFocusedColumn(u"STOKADI");
@@ -220,14 +220,14 @@ private slots:
             QTest::keyClicks(d->adet, u"3"_s);
             d->ParcaliTus1->click();
         });
-        m_f->sepet->SatirDegistir();
+        m_f->sepet->changeFocusedLine();
         const QString where = u" FROM SEPET WHERE SIRANO = %1"_s.arg(line);
         QCOMPARE(sql(*m_f, u"SELECT MIKTAR"_s + where).toDouble(), 3.0);
         QCOMPARE(sql(*m_f, u"SELECT BIRIMFIYAT"_s + where).toDouble(), 50.0);
         QCOMPARE(sql(*m_f, u"SELECT IND1"_s + where).toDouble(), 10.0);
         QCOMPARE(sql(*m_f, u"SELECT IND2"_s + where).toDouble(), 5.0);
-        QVERIFY(sepet().locate(u"SIRANO", line));
-        QCOMPARE(sepet().fieldValue(u"MIKTAR").toDouble(), 3.0);
+        QVERIFY(sepet().locate(u"SIRANO", line) >= 0);
+        QCOMPARE(sepet().value(sepet().locate(u"SIRANO", line), u"MIKTAR").toDouble(), 3.0);
         QCOMPARE(sepet().recordCount(), 3);
     }
 
@@ -246,10 +246,10 @@ private slots:
         const QString text = sepet().displayText(1, field(u"BARKOD")) + u"-"_s
                              + sepet().displayText(1, field(u"STOKADI"));
         m_f->sepet->grid()->setFocusedRecord(1);
-        m_f->sepet->SatirSil();
+        m_f->sepet->deleteFocusedLine();
         QVERIFY(m_f->texts().contains(u"Satırı silmek istiyor musunuz "_s));
         QCOMPARE(sepet().recordCount(), yes ? 1 : 2);
-        QCOMPARE(m_f->window->sekmeBasligi(TForm1::Sepet), yes ? u"1=Sepet"_s : u"2=Sepet"_s);
+        QCOMPARE(m_f->caption(PageHost::Basket), yes ? u"1=Sepet"_s : u"2=Sepet"_s);
         QCOMPARE(m_f->texts().contains(u"Satır silindi !"_s), yes);
         if (yes) {
             QCOMPARE(sql(*m_f, u"SELECT ACIKLAMA FROM SEPETSILINEN WHERE SEPETSIRANO = %1"_s.arg(line)).toString(),
@@ -260,15 +260,15 @@ private slots:
     void deleteAll()
     {
         QVERIFY(showBasket());
-        m_f->sepet->HepsiniSil();
+        m_f->sepet->deleteAll();
         QVERIFY(m_f->texts().contains(u"Tüm Sepeti Silmek İstiyor musunuz "_s));
         QVERIFY(m_f->texts().contains(u"Sepet Silindi !"_s));
         QCOMPARE(sepet().recordCount(), 0);
-        QCOMPARE(m_f->window->sekmeBasligi(TForm1::Sepet), u"0=Sepet"_s);
+        QCOMPARE(m_f->caption(PageHost::Basket), u"0=Sepet"_s);
         QCOMPARE(label(*m_f, u"geneltoplaml"_s), para(0));
         // an empty basket asks nothing
         const int shown = m_f->fixture.shown.size();
-        m_f->sepet->HepsiniSil();
+        m_f->sepet->deleteAll();
         QCOMPARE(m_f->fixture.shown.size(), shown);
     }
 
@@ -301,7 +301,7 @@ private slots:
             d->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/confirmorder.png"));
             d->evet->click();
         });
-        m_f->sepet->Gonder();
+        m_f->sepet->send();
         QVERIFY(opened);
         QCOMPARE(m_f->texts().last(), u"Siparişiniz Gönderildi !"_s);
         QCOMPARE(sql(*m_f, u"SELECT COUNT(*) FROM SIPARIS"_s).toInt(), ordersBefore + 1);
@@ -316,7 +316,7 @@ private slots:
         // reloaded: the unselected line is still there
         QCOMPARE(sepet().recordCount(), 1);
         QCOMPARE(sirano(0), kept);
-        QCOMPARE(m_f->window->sekmeBasligi(TForm1::Sepet), u"1=Sepet"_s);
+        QCOMPARE(m_f->caption(PageHost::Basket), u"1=Sepet"_s);
     }
 
     void confirmationValidations()
@@ -353,7 +353,7 @@ private slots:
             QVERIFY(d->isVisible());
             d->hayir->click();
         });
-        m_f->sepet->Gonder();
+        m_f->sepet->send();
         QCOMPARE(said, (QStringList{u"Lütfen Kargo Türünü Seçiniz !"_s, u"Lütfen Kargo  Seçiniz !"_s,
                                     u"Lütfen Teslim Durumu Seçiniz !"_s}));
         QVERIFY(!m_f->texts().contains(u"Siparişiniz Gönderildi !"_s));
@@ -364,15 +364,15 @@ private slots:
     void failedSendKeepsTheBasket()
     {
         QVERIFY(showBasket());
-        ServerConnection &bagc = m_f->window->bagc();
+        ServerConnection &bagc = m_f->session().bagc();
         const quint16 port = bagc.port();
         whenModal<TONAYSIP>([&](TONAYSIP *d) {
             d->kargoTurGrubu()->button(2)->click();
             bagc.setPort(1); // the send finds no server
             d->evet->click();
         });
-        QSignalSpy reloaded(m_f->sepet, &SepetSayfasi::yuklendi);
-        m_f->sepet->Gonder();
+        QSignalSpy reloaded(m_f->sepet, &BasketPage::loaded);
+        m_f->sepet->send();
         bagc.setPort(port);
         QCOMPARE(m_f->texts().last(), u"Sipariş Göndermede Hata"_s);
         QCOMPARE(reloaded.count(), 0);
@@ -383,10 +383,64 @@ private slots:
     void customerChangeReloads()
     {
         QVERIFY(showBasket());
-        QSignalSpy reloaded(m_f->sepet, &SepetSayfasi::yuklendi);
-        m_f->window->CariDegistiUygula();
+        QSignalSpy reloaded(m_f->sepet, &BasketPage::loaded);
+        m_f->host->applyCustomerChange();
         QCOMPARE(reloaded.count(), 1);
-        QCOMPARE(m_f->window->sekmeBasligi(TForm1::StokListesi), u"0=Stok Listesi"_s);
+        QCOMPARE(m_f->caption(PageHost::StockList), u"0=Stok Listesi"_s);
+    }
+
+    // A refused deletion is reported, never followed by the success
+    // message: the line was removed behind the page's back (the server
+    // refuses), or the server is gone (the connection message).
+    void refusedDeletionIsNotReportedAsDone_data()
+    {
+        QTest::addColumn<bool>("wholeBasket");
+        QTest::addColumn<bool>("serverGone");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("line, refused") << false << false << u"Satır silindi !"_s;
+        QTest::newRow("line, no server") << false << true << u"Satır silindi !"_s;
+        QTest::newRow("basket, no server") << true << true << u"Sepet Silindi !"_s;
+    }
+    void refusedDeletionIsNotReportedAsDone()
+    {
+        QFETCH(bool, wholeBasket);
+        QFETCH(bool, serverGone);
+        QFETCH(QString, success);
+        QVERIFY(showBasket());
+        const int line = sirano(1);
+        ServerConnection &bagc = m_f->session().bagc();
+        const quint16 port = bagc.port();
+        if (serverGone)
+            bagc.setPort(1);
+        else
+            sql(*m_f, u"DELETE FROM SEPET WHERE SIRANO = %1"_s.arg(line));
+        m_f->sepet->grid()->setFocusedRecord(1);
+        if (wholeBasket)
+            m_f->sepet->deleteAll();
+        else
+            m_f->sepet->deleteFocusedLine();
+        bagc.setPort(port);
+
+        QVERIFY(!m_f->texts().contains(success));
+        const messages::Shown &last = m_f->fixture.shown.last();
+        QCOMPARE(last.type, MesajTipi::Hata);
+        if (serverGone)
+            QCOMPARE(last.text, texts::kBaglantiKurulamiyor);
+        else
+            QCOMPARE(last.text, u"Sepette böyle bir satır yok: %1"_s.arg(line));
+    }
+
+    // a tick the server refused goes back on screen and out of the totals
+    void refusedSelectionIsUndone()
+    {
+        QVERIFY(showBasket());
+        const int line = sirano(1);
+        const QString before = label(*m_f, u"aratoplaml"_s);
+        sql(*m_f, u"DELETE FROM SEPET WHERE SIRANO = %1"_s.arg(line));
+        toggle(1);
+        QCOMPARE(sepet().value(1, field(u"SEC")).toInt(), 0);
+        QCOMPARE(label(*m_f, u"aratoplaml"_s), before);
+        QCOMPARE(m_f->fixture.shown.last().text, u"Sepette böyle bir satır yok: %1"_s.arg(line));
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "tests/client/app/signinfixture.h"
 #include "tests/client/app/uidriver.h"
 
+#include "client/app/session.h"
 #include "client/server/serverconnection.h"
 #include "distributor/service.h"
 #include "client/server/servermethods.h"
@@ -68,14 +69,16 @@ public:
     }
 
     // the session record the distributor keeps for a demo device
-    wire::TSonucBilgisi sessionOf(const QString &device)
+    wire::TSonucBilgisi sessionOf(const QString &device) { return SignInFixture::sessionOf(device, m_port); }
+
+    // a session that talks to the recording server with the given record
+    std::unique_ptr<Session> session(const wire::TSonucBilgisi &record) const
     {
-        auto c = connection();
-        c->open();
-        TServerMethods1Client proxy(c.get());
-        wire::TSonucBilgisi r = proxy.BuyukGetir(device).value_or(wire::TSonucBilgisi());
-        c->close();
-        return r;
+        auto s = std::make_unique<Session>();
+        s->bagc().setHostName(u"127.0.0.1"_s);
+        s->bagc().setPort(m_port);
+        s->sbilgi() = record;
+        return s;
     }
 
     // the requests of one method ("CariAra"), in order

@@ -1,5 +1,7 @@
 #include "deskfixture.h"
 
+#include "tests/client/app/fakehost.h"
+
 #include "distributor/store.h"
 
 #include "client/app/mainwindow.h"
@@ -30,7 +32,7 @@ namespace {
 constexpr int kBaskentFren = 1004;
 constexpr int kMarmaraFiltre = 1007;
 
-int recordOf(wire::DataSet &d, int carino)
+int recordOf(const widgets::DataSet &d, int carino)
 {
     const int col = d.fieldIndex(u"CARINO");
     for (int r = 0; r < d.recordCount(); ++r) {
@@ -76,7 +78,6 @@ private slots:
     {
         m_fixture = std::make_unique<DeskFixture>();
         QVERIFY2(m_fixture->started(), qPrintable(m_fixture->error()));
-        m_bag = m_fixture->connection();
         m_bilgi = m_fixture->sessionOf(u"VARKO-DEMO-TEMSILCI"_s);
         QCOMPARE(m_bilgi.MusteriTipi(), 1);
         m_opened.clear();
@@ -85,7 +86,6 @@ private slots:
     void cleanup()
     {
         rapor::setOpener(nullptr);
-        m_bag.reset();
         m_fixture.reset();
     }
 
@@ -93,7 +93,7 @@ private slots:
     {
         SignInFixture::useDevice("VARKO-DEMO-TEMSILCI");
         TForm1 w;
-        installRepresentativeDesk(w);
+        installRepresentativeDesk(w.host());
         answerSignIn(u"TEMSILCI"_s, u"2345"_s);
         int rows = -1;
         whenModal<Tseccari>([&](Tseccari *s) {
@@ -109,9 +109,9 @@ private slots:
         const QList<wire::Request> searches = m_fixture->requests(u"CariAra"_s);
         QCOMPARE(searches.size(), 1);
         QCOMPARE(searches[0].params.at(1).value.toString(), u"başkent fren sistemleri"_s);
-        QCOMPARE(w.sbilgi().CARINO(), kBaskentFren);
-        QCOMPARE(w.sbilgi().carikod(), u"120.01.004"_s);
-        QCOMPARE(w.sbilgi().CariAdi(), u"Başkent Fren Sistemleri"_s);
+        QCOMPARE(w.session().sbilgi().CARINO(), kBaskentFren);
+        QCOMPARE(w.session().sbilgi().carikod(), u"120.01.004"_s);
+        QCOMPARE(w.session().sbilgi().CariAdi(), u"Başkent Fren Sistemleri"_s);
         QVERIFY(m_fixture->exitCodes.isEmpty());
 
         w.show();
@@ -131,7 +131,7 @@ private slots:
     {
         QFETCH(bool, atSignIn);
         TForm1 w;
-        installRepresentativeDesk(w);
+        installRepresentativeDesk(w.host());
         whenModal<Tseccari>([atSignIn](Tseccari *s) {
             // the ending is only recorded here, so the sign-in window is left
             // open behind; close it as the ended process would have
@@ -144,10 +144,10 @@ private slots:
             answerSignIn(u"TEMSILCI"_s, u"2345"_s);
             QVERIFY(!w.GirisYap());
         } else {
-            w.bagc().setHostName(u"127.0.0.1"_s);
-            w.bagc().setPort(m_fixture->port());
-            w.sbilgi() = m_bilgi;
-            emit w.baskaCariSecIstendi();
+            w.session().bagc().setHostName(u"127.0.0.1"_s);
+            w.session().bagc().setPort(m_fixture->port());
+            w.session().sbilgi() = m_bilgi;
+            emit w.host().otherCustomerRequested();
         }
         QVERIFY(!m_fixture->exitCodes.isEmpty());
         QCOMPARE(m_fixture->exitCodes.first(), 0);
@@ -157,14 +157,14 @@ private slots:
     {
         // a customer number of 0 cannot be chosen; closing the window then
         // leaves the sign-in without a customer, which ends the program
-        wire::TSonucBilgisi bilgi = m_bilgi;
-        Tseccari s(*m_bag, bilgi);
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
         s.show();
         s.cariler().setTable(customerRow(0));
         s.grid()->setFocusedRecord(0);
         s.CariSec();
         QVERIFY(s.isVisible());
-        QCOMPARE(bilgi, m_bilgi);
+        QCOMPARE(session->sbilgi(), m_bilgi);
     }
 
     void pipelineCounters()
@@ -178,7 +178,8 @@ private slots:
         c->close();
         QVERIFY(basket > 0);
 
-        Tseccari s(*m_bag, m_bilgi);
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
         QCOMPARE(buttonText(&s, u"goruldutus"_s), u"0"_s);
         s.SepetSayisiYaz();
         s.TusSonuclari();
@@ -221,7 +222,8 @@ private slots:
         c->close();
         m_fixture->clearRequests();
 
-        Tseccari s(*m_bag, m_bilgi);
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
         s.show();
         s.findChild<QPushButton *>(button)->click();
         const QList<wire::Request> sent = m_fixture->requests(u"CariSepetVer"_s);
@@ -231,12 +233,12 @@ private slots:
         QCOMPARE(s.cariler().recordCount(), expected.rowCount());
         QCOMPARE(s.grid()->focusedRecord(), expected.rowCount() > 0 ? 0 : -1);
         QCOMPARE(s.findChild<QGroupBox *>(u"cariBilgileri"_s)->isVisible(), expected.rowCount() > 0);
-        QVERIFY(!m_bag->isOpen());
     }
 
     void detailsFollowTheFocusedRow()
     {
-        Tseccari s(*m_bag, m_bilgi);
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
         s.SepetSayisiYaz();
         s.TusSonuclari();
         s.show();
@@ -275,22 +277,13 @@ private slots:
     void otherCustomerFromMainWindow()
     {
         QFETCH(bool, choose);
-        TForm1 w;
-        w.bagc().setHostName(u"127.0.0.1"_s);
-        w.bagc().setPort(m_fixture->port());
+        FakePageHost host;
         m_bilgi.setCARINO(kBaskentFren);
         m_bilgi.setCariAdi(u"Başkent Fren Sistemleri"_s);
-        w.sbilgi() = m_bilgi;
-        installRepresentativeDesk(w);
-        w.show();
-        w.KullaniciTipiUygula(1);
-        wire::PacketWriter packet({{u"STOKNO"_s, wire::FieldType::Integer, 0}});
-        packet.integer(1).integer(2);
-        w.stokVerisi().setTable(wire::Table::fromPacket(packet.finish()));
-        w.setSekmeBasligi(TForm1::StokListesi, u"2=Stok Listesi"_s);
-        w.sekmeler()->setCurrentWidget(w.sayfa(TForm1::Sepet));
-        int reloads = 0;
-        connect(&w, &TForm1::cariDegisti, this, [&] { ++reloads; });
+        host.useServer(m_fixture->port(), m_bilgi);
+        installRepresentativeDesk(host);
+        host.window()->show();
+        host.showPage(PageHost::Basket);
 
         whenModal<Tseccari>([&](Tseccari *s) {
             if (!choose) {
@@ -301,15 +294,14 @@ private slots:
             s->grid()->setFocusedRecord(recordOf(s->cariler(), kMarmaraFiltre));
             s->findChild<QPushButton *>(u"sec"_s)->click();
         });
-        w.findChild<QPushButton *>(u"musteritus"_s)->click();
+        emit host.otherCustomerRequested();
 
-        QCOMPARE(w.sbilgi().CARINO(), choose ? kMarmaraFiltre : kBaskentFren);
-        QCOMPARE(w.findChild<QLabel *>(u"cariadilbl"_s)->text(),
+        QCOMPARE(host.session().sbilgi().CARINO(), choose ? kMarmaraFiltre : kBaskentFren);
+        QCOMPARE(host.session().sbilgi().CariAdi(),
                  choose ? u"Marmara Filtre Dünyası"_s : u"Başkent Fren Sistemleri"_s);
-        QCOMPARE(reloads, 1);
-        QVERIFY(!w.stokVerisi().isActive());
-        QCOMPARE(w.sekmeBasligi(TForm1::StokListesi), u"0=Stok Listesi"_s);
-        QCOMPARE(w.sekmeler()->currentWidget(), w.sayfa(TForm1::StokListesi));
+        // chosen or not, the pages follow the session's customer
+        QCOMPARE(host.customerChanges, 1);
+        QCOMPARE(host.shownPage(), PageHost::StockList);
         QVERIFY(m_fixture->exitCodes.isEmpty());
     }
 
@@ -317,7 +309,8 @@ private slots:
     {
         m_bilgi.setCARINO(kBaskentFren);
         const wire::TSonucBilgisi before = m_bilgi;
-        Tseccari s(*m_bag, m_bilgi);
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
         s.show();
         s.CariBul();
         s.grid()->setFocusedRecord(recordOf(s.cariler(), kMarmaraFiltre));
@@ -351,7 +344,7 @@ private slots:
         QCOMPARE(shownColumns, (QStringList{u"ELDEKI"_s, u"ALINANSIPARIS"_s, u"VERILENSIPARIS"_s, u"DURUM"_s}));
         QVERIFY(!priceItem);
         // the representative's own record still names its customer
-        QCOMPARE(m_bilgi, before);
+        QCOMPARE(session->sbilgi(), before);
     }
 
     void reportFileNames_data()
@@ -431,7 +424,8 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("old");
         }
-        Tseccari s(*m_bag, m_bilgi);
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
         s.show();
         s.CariBul();
         s.grid()->setFocusedRecord(recordOf(s.cariler(), kMarmaraFiltre));
@@ -456,10 +450,10 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("%PDF"));
-        QVERIFY(!m_bag->isOpen());
     }
 
-    void reportNotArrivingLeavesNoFile()
+    // a refused report leaves no file, opens nothing and says why
+    void refusedReportLeavesNoFileAndIsReported()
     {
         // the session has no customer: the distributor refuses this report
         m_bilgi.setCARINO(0);
@@ -469,7 +463,8 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("old");
         }
-        Tseccari s(*m_bag, m_bilgi);
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
         s.show();
         s.CariBul();
         answerDates(QDate::currentDate(), QDate::currentDate());
@@ -477,12 +472,15 @@ private slots:
         QCOMPARE(m_fixture->requests(u"RaporGetir"_s).size(), 1);
         QVERIFY(!QFile::exists(path));
         QVERIFY(m_opened.isEmpty());
-        QVERIFY(m_fixture->shown.isEmpty());
+        QCOMPARE(m_fixture->shown.size(), 1);
+        QCOMPARE(m_fixture->shown[0].type, MesajTipi::Hata);
+        QVERIFY(!m_fixture->shown[0].text.isEmpty());
     }
 
     void cancelledDatesRequestNothing()
     {
-        Tseccari s(*m_bag, m_bilgi);
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
         s.show();
         s.CariBul();
         m_fixture->clearRequests();
@@ -494,11 +492,12 @@ private slots:
 
     void failedConnectionIsReported()
     {
-        auto dead = std::make_unique<ServerConnection>();
-        dead->setHostName(u"127.0.0.1"_s);
-        dead->setPort(1); // nothing listens there
-        dead->setConnectTimeout(500);
-        Tseccari s(*dead, m_bilgi);
+        Session dead;
+        dead.bagc().setHostName(u"127.0.0.1"_s);
+        dead.bagc().setPort(1); // nothing listens there
+        dead.bagc().setConnectTimeout(500);
+        dead.sbilgi() = m_bilgi;
+        Tseccari s(dead);
         s.show();
         s.CariBul();
         QCOMPARE(m_fixture->shown.size(), 1);
@@ -520,7 +519,6 @@ private:
 
     QTemporaryDir m_home;
     std::unique_ptr<DeskFixture> m_fixture;
-    std::unique_ptr<ServerConnection> m_bag;
     wire::TSonucBilgisi m_bilgi;
     QStringList m_opened;
 };

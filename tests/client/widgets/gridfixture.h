@@ -4,7 +4,7 @@
 
 #include "client/widgets/gridcolumn.h"
 #include "wire/datapacket.h"
-#include "wire/dataset.h"
+#include "client/widgets/dataset.h"
 
 #include <QList>
 #include <QString>
@@ -18,14 +18,14 @@ using namespace Qt::StringLiterals;
 
 // A table from field definitions and rows of values (a null QVariant
 // gives a null cell).
-inline std::unique_ptr<wire::DataSet> makeDataSet(const QList<wire::FieldDef> &fields,
+inline std::unique_ptr<widgets::DataSet> makeDataSet(const QList<wire::FieldDef> &fields,
                                                   const QList<QList<QVariant>> &rows)
 {
     wire::PacketWriter w(fields);
     for (const auto &row : rows)
         for (const QVariant &v : row)
             w.value(v);
-    auto ds = std::make_unique<wire::DataSet>();
+    auto ds = std::make_unique<widgets::DataSet>();
     ds->loadPacket(w.finish());
     return ds;
 }
@@ -58,7 +58,7 @@ inline QList<widgets::GridColumn> basketColumns()
     };
 }
 
-inline std::unique_ptr<wire::DataSet> basketDataSet(int rows = 3)
+inline std::unique_ptr<widgets::DataSet> basketDataSet(int rows = 3)
 {
     using T = wire::FieldType;
     const QList<wire::FieldDef> fields = {

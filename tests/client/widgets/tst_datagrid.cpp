@@ -29,11 +29,11 @@ namespace {
 // A grid shown at a given width, with testers on every model layer.
 struct Fixture
 {
-    std::unique_ptr<wire::DataSet> ds;
+    std::unique_ptr<widgets::DataSet> ds;
     std::unique_ptr<DataGrid> grid;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 
-    Fixture(std::unique_ptr<wire::DataSet> dataSet, const QList<GridColumn> &columns, int width = 1153)
+    Fixture(std::unique_ptr<widgets::DataSet> dataSet, const QList<GridColumn> &columns, int width = 1153)
         : ds(std::move(dataSet))
         , grid(std::make_unique<DataGrid>())
     {
@@ -50,7 +50,7 @@ struct Fixture
 };
 
 // the received-orders report: orders of three representatives
-std::unique_ptr<wire::DataSet> ordersDataSet()
+std::unique_ptr<widgets::DataSet> ordersDataSet()
 {
     using T = wire::FieldType;
     const QList<wire::FieldDef> fields = {{u"SATICIADI"_s, T::String, 50}, {u"TARIH"_s, T::DateTime, 0},
@@ -86,7 +86,7 @@ private slots:
     // when the grid was bound before its first load (no columns yet).
     void hiddenColumnsStayHiddenAcrossLoads()
     {
-        auto ds = std::make_unique<wire::DataSet>();
+        auto ds = std::make_unique<widgets::DataSet>();
         Fixture f(std::move(ds), ordersColumns());
         for (int load = 0; load < 2; ++load) {
             f.ds->setTable(ordersDataSet()->table());
@@ -500,7 +500,7 @@ void TestDataGrid::customCellIsDrawnByItsPainter()
                                       c.painter->drawText(c.option->rect, Qt::AlignRight | Qt::AlignVCenter,
                                                           c.dataSet->displayText(c.record, c.dataSet->fieldIndex(u"TUTAR")));
                                   },
-                                  [](const wire::DataSet &d, int r) { return d.displayText(r, d.fieldIndex(u"TUTAR")); })};
+                                  [](const widgets::DataSet &d, int r) { return d.displayText(r, d.fieldIndex(u"TUTAR")); })};
     Fixture f(basketDataSet(3), cols, 600);
     f.grid->setRowColours(QColor(0xEF, 0xEF, 0xEF), Qt::white);
     f.grid->setSelectionColours(QColor(0xD2, 0xF0, 0xF9), Qt::black);

@@ -32,7 +32,7 @@ void TestDataSetModel::missingFieldGivesAbsentColumn()
     auto ds = basketDataSet(2);
     QList<GridColumn> cols = basketColumns();
     cols.insert(2, GridColumn(u"YOKBOYLEALAN"_s).caption(u"Olmayan"_s));
-    cols.append(GridColumn().caption(u"Fiyat Bilgisi"_s).custom({}, [](const wire::DataSet &d, int r) {
+    cols.append(GridColumn().caption(u"Fiyat Bilgisi"_s).custom({}, [](const widgets::DataSet &d, int r) {
         return d.displayText(r, d.fieldIndex(u"TUTAR")); }));
     DataSetModel model(ds.get(), cols);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

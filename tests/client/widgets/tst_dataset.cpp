@@ -1,12 +1,13 @@
-#include <wire/datapacket.h>
-#include <wire/dataset.h>
-#include <wire/wireerror.h>
+#include "client/widgets/dataset.h"
+#include "wire/datapacket.h"
+#include "wire/wireerror.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace wire;
+using widgets::DataSet;
 
 namespace {
 
@@ -38,7 +39,7 @@ class TestDataSet : public QObject
     Q_OBJECT
 
 private slots:
-    void loadAndWalk();
+    void loadAndRead();
     void emptyTable();
     void locate_data();
     void locate();
@@ -50,38 +51,33 @@ private slots:
     void malformedLoadKeepsContent();
 };
 
-void TestDataSet::loadAndWalk()
+void TestDataSet::loadAndRead()
 {
     DataSet ds;
     QVERIFY(!ds.isActive());
+    QVERIFY(!ds.hasRows());
     QSignalSpy resets(&ds, &DataSet::reset);
     ds.loadPacket(basketPacket());
     QCOMPARE(resets.count(), 1);
     QVERIFY(ds.isActive());
+    QVERIFY(ds.hasRows());
     QCOMPARE(ds.recordCount(), 3);
     QCOMPARE(ds.fieldCount(), 5);
     QVERIFY(ds.hasField(u"stokkodu"));
     QVERIFY(!ds.hasField(u"YOK"));
-    QCOMPARE(ds.recNo(), 0);
 
-    QList<int> seen;
-    for (ds.first(); !ds.eof(); ds.next())
-        seen << ds.fieldValue(u"SIRANO").toInt();
-    QCOMPARE(seen, (QList<int>{10, 20, 30}));
-    QVERIFY(ds.eof());
-    ds.next(); // past the end stays put
-    QCOMPARE(ds.recNo(), 2);
-
-    ds.first();
-    QVERIFY(!ds.eof());
-    QCOMPARE(ds.fieldValue(u"STOKKODU"), QVariant(u"FR-001"_s));
-    QVERIFY(!ds.fieldValue(u"YOK").isValid());
+    QCOMPARE(ds.value(0, u"STOKKODU"), QVariant(u"FR-001"_s));
+    QCOMPARE(ds.value(2, u"sirano"), QVariant(30));
+    QVERIFY(!ds.value(0, u"YOK").isValid());
+    QVERIFY(!ds.value(3, u"SIRANO").isValid());
+    QVERIFY(!ds.value(-1, u"SIRANO").isValid());
     QVERIFY(ds.isNull(2, 4));
+    QCOMPARE(ds.displayText(1, u"STOKKODU"), u"Şanzıman"_s);
+    QCOMPARE(ds.displayText(5, u"STOKKODU"), QString());
 
     ds.close();
     QVERIFY(!ds.isActive());
     QCOMPARE(ds.recordCount(), 0);
-    QVERIFY(ds.eof());
 }
 
 void TestDataSet::emptyTable()
@@ -91,11 +87,9 @@ void TestDataSet::emptyTable()
     ds.loadPacket(w.finish());
     QVERIFY(ds.isActive());
     QVERIFY(ds.isEmpty());
-    ds.first();
-    QVERIFY(ds.eof());
-    QCOMPARE(ds.recNo(), -1);
-    QVERIFY(!ds.fieldValue(u"A").isValid());
-    QVERIFY(!ds.locate(u"A", 1));
+    QVERIFY(!ds.hasRows());
+    QVERIFY(!ds.value(0, u"A").isValid());
+    QCOMPARE(ds.locate(u"A", 1), -1);
 }
 
 void TestDataSet::locate_data()
@@ -126,9 +120,7 @@ void TestDataSet::locate()
 
     DataSet ds;
     ds.loadPacket(basketPacket());
-    ds.setRecNo(0);
-    QCOMPARE(ds.locate(field, wanted), row >= 0);
-    QCOMPARE(ds.recNo(), row >= 0 ? row : 0);
+    QCOMPARE(ds.locate(field, wanted), row);
 }
 
 // a text that is no number must not match the zeros of a numeric field
@@ -139,15 +131,12 @@ void TestDataSet::locateTextInNumberField()
     w.integer(0).real(0.0);
     DataSet ds;
     ds.loadPacket(w.finish());
-    QVERIFY(!ds.locate(u"TUTAR", u"abc"_s));
-    QVERIFY(!ds.locate(u"NO", u"yok"_s));
-    QVERIFY(!ds.locate(u"TUTAR", QString()));
-    QCOMPARE(ds.recNo(), 0);
+    QCOMPARE(ds.locate(u"TUTAR", u"abc"_s), -1);
+    QCOMPARE(ds.locate(u"NO", u"yok"_s), -1);
+    QCOMPARE(ds.locate(u"TUTAR", QString()), -1);
     // a text that is a number still finds its row
-    QVERIFY(ds.locate(u"TUTAR", u"0"_s));
-    QCOMPARE(ds.recNo(), 1);
-    QVERIFY(ds.locate(u"TUTAR", u"7.5"_s));
-    QCOMPARE(ds.recNo(), 0);
+    QCOMPARE(ds.locate(u"TUTAR", u"0"_s), 1);
+    QCOMPARE(ds.locate(u"TUTAR", u"7.5"_s), 0);
 }
 
 void TestDataSet::post()
@@ -169,8 +158,7 @@ void TestDataSet::post()
     QCOMPARE(ds.value(1, 2), QVariant(true));
     QCOMPARE(ds.value(1, 3), QVariant(0.125));
     // an edit is found by locate
-    QVERIFY(ds.locate(u"FIYAT", 12.75));
-    QCOMPARE(ds.recNo(), 2);
+    QCOMPARE(ds.locate(u"FIYAT", 12.75), 2);
     // a null can be posted too
     ds.post(0, 3, QVariant());
     QVERIFY(ds.isNull(0, 3));
@@ -216,17 +204,14 @@ void TestDataSet::controlsGiveOneReset()
 {
     DataSet ds;
     QSignalSpy resets(&ds, &DataSet::reset);
-    QSignalSpy rows(&ds, &DataSet::currentRowChanged);
     QSignalSpy values(&ds, &DataSet::valueChanged);
 
     ds.disableControls();
     QVERIFY(ds.controlsDisabled());
     ds.loadPacket(otherPacket());
     ds.loadPacket(basketPacket());
-    ds.setRecNo(2);
     ds.post(0, 2, true);
     QCOMPARE(resets.count(), 0);
-    QCOMPARE(rows.count(), 0);
     QCOMPARE(values.count(), 0);
     ds.enableControls();
     QCOMPARE(resets.count(), 1);
@@ -247,16 +232,12 @@ void TestDataSet::controlsGiveOneReset()
     QCOMPARE(resets.count(), 2);
     ds.enableControls(); // unbalanced enable is harmless
     QCOMPARE(resets.count(), 2);
-
-    ds.setRecNo(1);
-    QCOMPARE(rows.count(), 1);
 }
 
 void TestDataSet::malformedLoadKeepsContent()
 {
     DataSet ds;
     ds.loadPacket(basketPacket());
-    ds.setRecNo(1);
     ds.post(0, 2, true);
     QSignalSpy resets(&ds, &DataSet::reset);
 
@@ -266,9 +247,8 @@ void TestDataSet::malformedLoadKeepsContent()
     QVERIFY_THROWS_EXCEPTION(WireError, ds.loadPacket(QByteArray("garbage")));
     QCOMPARE(resets.count(), 0);
     QCOMPARE(ds.recordCount(), 3);
-    QCOMPARE(ds.recNo(), 1);
     QCOMPARE(ds.value(0, 2), QVariant(true));
-    QCOMPARE(ds.fieldValue(u"STOKKODU"), QVariant(u"Şanzıman"_s));
+    QCOMPARE(ds.value(1, u"STOKKODU"), QVariant(u"Şanzıman"_s));
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

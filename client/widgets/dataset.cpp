@@ -1,11 +1,18 @@
 #include "dataset.h"
 
-#include "decimal.h"
-#include "wireerror.h"
+#include "wire/decimal.h"
+#include "wire/wireerror.h"
 
 using namespace Qt::StringLiterals;
 
-namespace wire {
+namespace widgets {
+
+using wire::FieldType;
+using wire::Table;
+using wire::WireError;
+using wire::formatFloat;
+using wire::fromOleDate;
+using wire::oleDateAsUtc;
 
 DataSet::DataSet(QObject *parent)
     : QObject(parent)
@@ -17,8 +24,6 @@ void DataSet::setTable(Table table)
     m_edits.clear();
     m_formats.clear();
     m_active = true;
-    m_cursor = m_table.rowCount() > 0 ? 0 : -1;
-    m_atEof = m_table.rowCount() == 0;
     announceReset();
 }
 
@@ -33,8 +38,6 @@ void DataSet::close()
     m_edits.clear();
     m_formats.clear();
     m_active = false;
-    m_cursor = -1;
-    m_atEof = true;
     announceReset();
 }
 
@@ -47,50 +50,11 @@ void DataSet::announceReset()
     emit reset();
 }
 
-void DataSet::moveCursor(int row)
-{
-    if (row == m_cursor)
-        return;
-    m_cursor = row;
-    if (m_disabled == 0)
-        emit currentRowChanged(row);
-}
-
-void DataSet::first()
-{
-    m_atEof = m_table.rowCount() == 0;
-    moveCursor(m_atEof ? -1 : 0);
-}
-
-void DataSet::next()
-{
-    if (m_atEof)
-        return;
-    if (m_cursor + 1 >= m_table.rowCount()) {
-        m_atEof = true;
-        return;
-    }
-    moveCursor(m_cursor + 1);
-}
-
-bool DataSet::eof() const
-{
-    return m_atEof;
-}
-
-void DataSet::setRecNo(int row)
-{
-    if (row < 0 || row >= m_table.rowCount())
-        return;
-    m_atEof = false;
-    moveCursor(row);
-}
-
-bool DataSet::locate(QStringView fieldName, const QVariant &wanted)
+int DataSet::locate(QStringView fieldName, const QVariant &wanted) const
 {
     const int col = fieldIndex(fieldName);
     if (col < 0)
-        return false;
+        return -1;
     // only a value that really is a number is compared as one: a text
     // like "abc" would otherwise read as 0 and match every zero
     bool wantedIsNumber = false;
@@ -98,19 +62,15 @@ bool DataSet::locate(QStringView fieldName, const QVariant &wanted)
     const bool numericField = field(col).type != FieldType::String && field(col).type != FieldType::Blob;
     for (int row = 0; row < m_table.rowCount(); ++row) {
         const QVariant v = value(row, col);
-        if (v.isValid() && QVariant::compare(v, wanted) == QPartialOrdering::Equivalent) {
-            setRecNo(row);
-            return true;
-        }
+        if (v.isValid() && QVariant::compare(v, wanted) == QPartialOrdering::Equivalent)
+            return row;
         // numbers of different widths (int against double) still match
         bool cellIsNumber = false;
         if (v.isValid() && wantedIsNumber && numericField && v.toDouble(&cellIsNumber) == wantedNumber
-            && cellIsNumber) {
-            setRecNo(row);
-            return true;
-        }
+            && cellIsNumber)
+            return row;
     }
-    return false;
+    return -1;
 }
 
 QVariant DataSet::value(int row, int col) const
@@ -128,13 +88,6 @@ QVariant DataSet::value(int row, int col) const
 bool DataSet::isNull(int row, int col) const
 {
     return !value(row, col).isValid();
-}
-
-QVariant DataSet::fieldValue(QStringView fieldName) const
-{
-    if (m_cursor < 0)
-        return QVariant();
-    return value(m_cursor, fieldIndex(fieldName));
 }
 
 void DataSet::post(int row, int col, const QVariant &v)
@@ -208,6 +161,14 @@ QString DataSet::displayText(int row, int col) const
     return QString();
 }
 
+QString DataSet::displayText(int row, QStringView fieldName) const
+{
+    const int col = fieldIndex(fieldName);
+    if (row < 0 || row >= recordCount() || col < 0)
+        return QString();
+    return displayText(row, col);
+}
+
 void DataSet::disableControls()
 {
     ++m_disabled;
@@ -223,4 +184,4 @@ void DataSet::enableControls()
     }
 }
 
-} // namespace wire
+} // namespace widgets

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "datapacket.h"
+#include "wire/datapacket.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QObject>
 
-namespace wire {
+namespace widgets {
 
-// The in-memory dataset that a grid binds to: a loaded table, a cursor,
-// local edits of single fields and a display format per float field.
+// A loaded table as the windows hold it: local edits of single cells (the
+// basket's selection flag, the statement's running balance), a display
+// format per float field, and the notifications a grid follows.
 //
-// Changes are announced by signals; while controls are disabled nothing is
-// announced, and enabling them again announces one reset if anything
-// changed meanwhile, so a grid never repaints half a load.
+// There is no cursor: every read names its row. Changes are announced by
+// signals; while controls are disabled nothing is announced, and enabling
+// them again announces one reset if anything changed meanwhile, so a grid
+// never repaints half a load.
 class DataSet : public QObject
 {
     Q_OBJECT
@@ -21,9 +23,9 @@ class DataSet : public QObject
 public:
     explicit DataSet(QObject *parent = nullptr);
 
-    // Replaces the whole content; the cursor goes to the first row and
-    // every local edit and display format is dropped.
-    void setTable(Table table);
+    // Replaces the whole content; every local edit and display format is
+    // dropped.
+    void setTable(wire::Table table);
     // decodes and loads a data packet; raises a WireError when malformed,
     // leaving the previous content untouched
     void loadPacket(const QByteArray &packet);
@@ -31,30 +33,25 @@ public:
 
     bool isActive() const { return m_active; }
     bool isEmpty() const { return recordCount() == 0; }
+    // active and holding at least one row
+    bool hasRows() const { return m_active && !isEmpty(); }
     int recordCount() const { return m_table.rowCount(); }
-    const Table &table() const { return m_table; }
+    const wire::Table &table() const { return m_table; }
 
     int fieldCount() const { return m_table.fieldCount(); }
-    const FieldDef &field(int col) const { return m_table.field(col); }
+    const wire::FieldDef &field(int col) const { return m_table.field(col); }
     // case-insensitive; -1 when the dataset has no such field
     int fieldIndex(QStringView name) const { return m_table.indexOf(name); }
     bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
 
-    // cursor
-    void first();
-    void next();
-    bool eof() const;
-    int recNo() const { return m_cursor; }
-    void setRecNo(int row);
-    // moves the cursor to the first row whose field equals value; false
-    // (cursor unchanged) when there is none
-    bool locate(QStringView fieldName, const QVariant &value);
+    // the first row whose field equals value; -1 when there is none
+    int locate(QStringView fieldName, const QVariant &value) const;
 
-    // cell values, local edits included
+    // cell values, local edits included; an invalid QVariant for a null
+    // cell, a row out of range or a field the dataset lacks
     QVariant value(int row, int col) const;
+    QVariant value(int row, QStringView fieldName) const { return value(row, fieldIndex(fieldName)); }
     bool isNull(int row, int col) const;
-    // at the cursor; an invalid QVariant without a current row or field
-    QVariant fieldValue(QStringView fieldName) const;
 
     // A local edit of one cell, converted to the field's type; it changes
     // this dataset only, never the server's data. Raises a WireError when
@@ -68,6 +65,8 @@ public:
     void setLocale(const QLocale &locale) { m_locale = locale; }
     const QLocale &locale() const { return m_locale; }
     QString displayText(int row, int col) const;
+    // empty for a row out of range or a field the dataset lacks
+    QString displayText(int row, QStringView fieldName) const;
 
     void disableControls();
     void enableControls();
@@ -76,22 +75,18 @@ public:
 signals:
     void reset();
     void valueChanged(int row, int col);
-    void currentRowChanged(int row);
 
 private:
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     void announceReset();
-    void moveCursor(int row);
 
-    Table m_table;
+    wire::Table m_table;
     QHash<quint64, QVariant> m_edits;
     QHash<int, QString> m_formats;
     QLocale m_locale;
-    int m_cursor = -1;
-    bool m_atEof = true;
     bool m_active = false;
     int m_disabled = 0;
     bool m_resetPending = false;
 };
 
-} // namespace wire
+} // namespace widgets
