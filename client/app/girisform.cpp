@@ -144,14 +144,14 @@ void Tgirisform::setAddressLookupAttempts(int attempts)
     lookupAttempts() = qMax(1, attempts);
 }
 
-QString Tgirisform::ayarDosyasi()
+QString Tgirisform::settingsFile()
 {
     return QDir(VeriKlasoruAl()).filePath(u"ayar.ini"_s);
 }
 
 void Tgirisform::AyarOku()
 {
-    IniFile ini(ayarDosyasi());
+    IniFile ini(settingsFile());
     if (!ini.exists())
         return;
     ini.load();
@@ -164,7 +164,7 @@ void Tgirisform::AyarOku()
 
 void Tgirisform::AyarYaz()
 {
-    IniFile ini(ayarDosyasi());
+    IniFile ini(settingsFile());
     ini.load();
     ini.setValue(kSection, kIsim, m_adi->text());
     ini.setValue(kSection, kSifre, m_sifre->text());

@@ -50,7 +50,7 @@ public:
     static QString DisIpBul();
 
     // "ayar.ini" in the per-user data folder
-    static QString ayarDosyasi();
+    static QString settingsFile();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

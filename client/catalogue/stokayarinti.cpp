@@ -142,11 +142,11 @@ Tstokayarinti::Tstokayarinti(QWidget *owner, int _stokno)
     column->addLayout(bottom);
 
     connect(ParcaliTus1, &QPushButton::clicked, this, [this] {
-        KoliyeYuvarlaUygula();
-        Kapat(Eklendi);
+        roundUpToPackages();
+        closeWith(Added);
     });
-    connect(ParcaliTus2, &QPushButton::clicked, this, [this] { Kapat(Vazgecildi); });
-    connect(adet, &QSpinBox::textChanged, this, [this] { Hesapla(); });
+    connect(ParcaliTus2, &QPushButton::clicked, this, [this] { closeWith(Cancelled); });
+    connect(adet, &QSpinBox::textChanged, this, [this] { recompute(); });
     adet->installEventFilter(this);
     for (SayiKutusu *box : {birimfiyat, indtutar, kdvdahiltutar, geneltutar, edindirim[0], edindirim[1],
                             edindirim[2], edindirim[3]})
@@ -162,11 +162,11 @@ void Tstokayarinti::setKoliadet(int value)
     adet->setMinimum(Fkoliadet);
 }
 
-void Tstokayarinti::Doldur(const widgets::DataSet &kaynak, int record, Form form, int musteriTipi, int koli)
+void Tstokayarinti::fill(const widgets::DataSet &kaynak, int record, Form form, int musteriTipi, int koli)
 {
     auto displayText = [&](QStringView field) { return kaynak.displayText(record, field); };
     auto number = [&](QStringView field) { return kaynak.value(record, field).toDouble(); };
-    const bool satir = form == SepetSatiri;
+    const bool satir = form == BasketLine;
     m_barkod->setText(displayText(u"BARKOD"));
     m_adi->setText(displayText(satir ? u"STOKADI" : u"ADI"));
     m_marka->setText(displayText(u"MARKA"));
@@ -183,7 +183,7 @@ void Tstokayarinti::Doldur(const widgets::DataSet &kaynak, int record, Form form
         birimfiyat->setReadOnly(false);
         for (SayiKutusu *box : edindirim)
             box->setReadOnly(false);
-        GridPanel2->setVisible(form != KampanyaListesinden);
+        GridPanel2->setVisible(form != FromCampaignList);
     }
     birimfiyat->setValue(number(satir ? u"BIRIMFIYAT" : u"FIYAT"));
 
@@ -194,44 +194,44 @@ void Tstokayarinti::Doldur(const widgets::DataSet &kaynak, int record, Form form
         indirimoran->setText(discount);
     };
     switch (form) {
-    case StokListesinden:
+    case FromStockList:
         if (kampanya)
             captions(u"Kampanyalı Fiyat:"_s, u"Kampanyalı "_s + yazi);
         else
             captions(u"Fiyat:"_s, u"İndirim: %"_s + yazi);
         break;
-    case YenilerListesinden:
+    case FromNewList:
         if (kampanya)
             captions(u"Kampanyalı Fiyat:"_s, u"Kampanyalı "_s + yazi);
         else
             captions(u"Fiyat:"_s, u"İndirim:  % "_s + yazi);
         break;
-    case KampanyaListesinden:
+    case FromCampaignList:
         captions(u"Kampanyalı Fiyat:"_s, u"Kampanyalı "_s + yazi);
         break;
-    case SepetSatiri:
+    case BasketLine:
         captions(u"Fiyat:"_s, u"İndirim:"_s);
         adet->setValue(int(number(u"MIKTAR")));
         break;
     }
 }
 
-QString Tstokayarinti::miktarYazisi() const
+QString Tstokayarinti::quantityText() const
 {
     return adet->cleanText();
 }
 
-double Tstokayarinti::birimFiyat() const
+double Tstokayarinti::unitPrice() const
 {
     return birimfiyat->value();
 }
 
-double Tstokayarinti::indirimOrani(int i) const
+double Tstokayarinti::discountRate(int i) const
 {
     return edindirim[i]->value();
 }
 
-void Tstokayarinti::Hesapla()
+void Tstokayarinti::recompute()
 {
     MiktarGirdisi g;
     g.fiyat = birimfiyat->value();
@@ -248,7 +248,7 @@ void Tstokayarinti::Hesapla()
     geneltutar->setValue(s.genelTutar);
 }
 
-void Tstokayarinti::KoliyeYuvarlaUygula()
+void Tstokayarinti::roundUpToPackages()
 {
     bool ok = false;
     const int typed = adet->cleanText().toInt(&ok);
@@ -259,7 +259,7 @@ void Tstokayarinti::KoliyeYuvarlaUygula()
         adet->setValue(rounded);
 }
 
-void Tstokayarinti::Kapat(int sonuc)
+void Tstokayarinti::closeWith(int sonuc)
 {
     // hiding the dialog takes the focus away; that is no leaving of the box
     m_closing = true;
@@ -268,7 +268,7 @@ void Tstokayarinti::Kapat(int sonuc)
 
 void Tstokayarinti::reject()
 {
-    Kapat(Vazgecildi);
+    closeWith(Cancelled);
 }
 
 bool Tstokayarinti::eventFilter(QObject *watched, QEvent *event)
@@ -279,11 +279,11 @@ bool Tstokayarinti::eventFilter(QObject *watched, QEvent *event)
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 // taken as typed, without rounding to packages
-                Kapat(Eklendi);
+                closeWith(Added);
                 return true;
             }
         } else if (type == QEvent::FocusOut && !m_closing) {
-            KoliyeYuvarlaUygula();
+            roundUpToPackages();
         }
         return QDialog::eventFilter(watched, event);
     }
@@ -295,7 +295,7 @@ bool Tstokayarinti::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::KeyRelease) {
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4)
             birimfiyat->setValue(F4Fiyati(birimfiyat->value()));
-        Hesapla();
+        recompute();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -303,7 +303,7 @@ bool Tstokayarinti::eventFilter(QObject *watched, QEvent *event)
 void Tstokayarinti::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    Hesapla();
+    recompute();
     double toplam = 0;
     for (SayiKutusu *box : edindirim)
         toplam += box->value();
@@ -335,9 +335,9 @@ namespace {
 bool miktarOku(const Tstokayarinti &d, double &miktar)
 {
     bool ok = false;
-    miktar = QLocale().toDouble(d.miktarYazisi(), &ok);
+    miktar = QLocale().toDouble(d.quantityText(), &ok);
     if (!ok)
-        miktar = QLocale::c().toDouble(d.miktarYazisi(), &ok);
+        miktar = QLocale::c().toDouble(d.quantityText(), &ok);
     return ok;
 }
 
@@ -353,14 +353,14 @@ void openAddToBasket(QWidget *owner, Session &session, BasketActions &basket, co
     if (stockRow() < 0)
         return;
     Tstokayarinti d(owner, stokno);
-    d.Doldur(kaynak, stockRow(), form, session.sbilgi().MusteriTipi(), koli);
-    if (d.ShowModal() != Tstokayarinti::Eklendi)
+    d.fill(kaynak, stockRow(), form, session.sbilgi().MusteriTipi(), koli);
+    if (d.ShowModal() != Tstokayarinti::Added)
         return;
     double miktar = 0;
     if (!miktarOku(d, miktar) || stockRow() < 0)
         return;
-    basket.SepeteEkle(kaynak, stockRow(), miktar, d.birimFiyat(), d.indirimOrani(0), d.indirimOrani(1),
-                      d.indirimOrani(2), d.indirimOrani(3));
+    basket.SepeteEkle(kaynak, stockRow(), miktar, d.unitPrice(), d.discountRate(0), d.discountRate(1),
+                      d.discountRate(2), d.discountRate(3));
 }
 
 void openBasketLineChange(QWidget *owner, Session &session, BasketActions &basket, int sirano)
@@ -374,12 +374,12 @@ void openBasketLineChange(QWidget *owner, Session &session, BasketActions &baske
     if (lineRow() < 0)
         return;
     Tstokayarinti d(owner, stokno);
-    d.Doldur(satirlar, lineRow(), Tstokayarinti::SepetSatiri, session.sbilgi().MusteriTipi(), koli);
-    if (d.ShowModal() != Tstokayarinti::Eklendi)
+    d.fill(satirlar, lineRow(), Tstokayarinti::BasketLine, session.sbilgi().MusteriTipi(), koli);
+    if (d.ShowModal() != Tstokayarinti::Added)
         return;
     double miktar = 0;
     if (!miktarOku(d, miktar))
         return;
-    basket.SepetSatirGuncelle(sirano, miktar, d.birimFiyat());
+    basket.SepetSatirGuncelle(sirano, miktar, d.unitPrice());
     basket.SepetGetir();
 }

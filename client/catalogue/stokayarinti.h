@@ -25,9 +25,9 @@ class Tstokayarinti : public QDialog
 
 public:
     // the four forms it is opened in
-    enum Form { StokListesinden, YenilerListesinden, KampanyaListesinden, SepetSatiri };
+    enum Form { FromStockList, FromNewList, FromCampaignList, BasketLine };
     // ShowModal's results
-    enum Sonuc { Eklendi = 1, Vazgecildi = 2 };
+    enum Sonuc { Added = 1, Cancelled = 2 };
 
     Tstokayarinti(QWidget *owner, int _stokno);
 
@@ -39,17 +39,17 @@ public:
 
     // fills the dialog from row `record` of the source (steps 2 to 9 of
     // its preparation); koli is the package quantity
-    void Doldur(const widgets::DataSet &kaynak, int record, Form form, int musteriTipi, int koli);
+    void fill(const widgets::DataSet &kaynak, int record, Form form, int musteriTipi, int koli);
 
     int ShowModal() { return exec(); }
 
     // the quantity as written in its box, as the opener reads it
-    QString miktarYazisi() const;
-    double birimFiyat() const;
-    double indirimOrani(int i) const; // 0..3
+    QString quantityText() const;
+    double unitPrice() const;
+    double discountRate(int i) const; // 0..3
 
     // recomputes the figures from the boxes' current values
-    void Hesapla();
+    void recompute();
 
     // the controls, for the opener and for tests
     QSpinBox *adet = nullptr;
@@ -72,8 +72,8 @@ protected:
     void reject() override;
 
 private:
-    void KoliyeYuvarlaUygula();
-    void Kapat(int sonuc);
+    void roundUpToPackages();
+    void closeWith(int sonuc);
 
     int m_stokno;
     int Fkoliadet = 1;

@@ -163,13 +163,13 @@ StockListPage::StockListPage(PageHost &host, BasketActions &basket)
     connect(bakiyeler, &QAction::triggered, this, [this] { m_host.showPage(PageHost::Balances); });
     connect(siparisler, &QAction::triggered, this, [this] {
         const int stokno = focusedStokNo();
-        if (stokno >= 0 && m_siparisleriGoster)
-            m_siparisleriGoster(stokno);
+        if (stokno >= 0 && m_openOrdersOfStock)
+            m_openOrdersOfStock(stokno);
     });
     connect(hareketler, &QAction::triggered, this, [this] {
         const int stokno = focusedStokNo();
-        if (stokno >= 0 && m_stokHareketleri)
-            m_stokHareketleri(stokno);
+        if (stokno >= 0 && m_openStockMovements)
+            m_openStockMovements(stokno);
     });
     m_grid->setContextMenu(m_popstok);
     connect(m_grid, &widgets::DataGrid::recordDoubleClicked, this, [this] { SepeteEkle(); });
@@ -321,5 +321,5 @@ void StockListPage::SepeteEkle()
     if (line >= 0)
         openBasketLineChange(owner, m_host.session(), m_basket, sepet.value(line, u"SIRANO").toInt());
     else
-        openAddToBasket(owner, m_host.session(), m_basket, m_stok, record, Tstokayarinti::StokListesinden);
+        openAddToBasket(owner, m_host.session(), m_basket, m_stok, record, Tstokayarinti::FromStockList);
 }

@@ -35,12 +35,12 @@ public:
     widgets::DataGrid *grid() const { return m_grid; }
     const widgets::DataSet &stok() const { return m_stok; }
     QMenu *menu() const { return m_popstok; }
-    bool genisMi() const { return m_genis; }
+    bool isWide() const { return m_genis; }
 
     // the windows of other pages that the menu opens, given the stock
     // number; until set the items do nothing
-    void setSiparisleriGoster(std::function<void(int stokno)> open) { m_siparisleriGoster = std::move(open); }
-    void setStokHareketleri(std::function<void(int stokno)> open) { m_stokHareketleri = std::move(open); }
+    void setOpenOrdersOfStock(std::function<void(int stokno)> open) { m_openOrdersOfStock = std::move(open); }
+    void setOpenStockMovements(std::function<void(int stokno)> open) { m_openStockMovements = std::move(open); }
 
     // Enter in the box, or "Ara"
     void Ara(const QString &text);
@@ -69,6 +69,6 @@ private:
     int m_tip = 0;
     bool m_genis = false;
     bool m_retyping = false;
-    std::function<void(int)> m_siparisleriGoster;
-    std::function<void(int)> m_stokHareketleri;
+    std::function<void(int)> m_openOrdersOfStock;
+    std::function<void(int)> m_openStockMovements;
 };

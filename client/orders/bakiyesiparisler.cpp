@@ -118,9 +118,9 @@ Tbakiyesiparisler::Tbakiyesiparisler(Session &session, int carino, QWidget *pare
     m_fiyatDegistir = m_menu->addAction(u"Fiyat Değiştir"_s);
     m_fiyatDegistir->setObjectName(u"fiyatDegistir"_s);
     m_fiyatDegistir->setVisible(false);
-    connect(sil, &QAction::triggered, this, &Tbakiyesiparisler::BakiyeyiSilClick);
-    connect(degistir, &QAction::triggered, this, &Tbakiyesiparisler::BakiyeDegistirClick);
-    connect(m_fiyatDegistir, &QAction::triggered, this, &Tbakiyesiparisler::FiyatDegistirClick);
+    connect(sil, &QAction::triggered, this, &Tbakiyesiparisler::deleteFocusedBalance);
+    connect(degistir, &QAction::triggered, this, &Tbakiyesiparisler::changeFocusedQuantity);
+    connect(m_fiyatDegistir, &QAction::triggered, this, &Tbakiyesiparisler::changeFocusedPrice);
     m_grid->setContextMenu(m_menu);
 
     // the statuses an open balance can have: no "Kritik Seviye" here
@@ -185,7 +185,7 @@ QWidget *Tbakiyesiparisler::buildBottom()
     m_kapat->setFixedWidth(100);
     excel->setFixedWidth(100);
     connect(m_kapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(excel, &QPushButton::clicked, this, &Tbakiyesiparisler::ExcelKaydetClick);
+    connect(excel, &QPushButton::clicked, this, &Tbakiyesiparisler::exportToExcel);
     buttons->addWidget(m_kapat);
     buttons->addWidget(excel);
     buttons->addStretch();
@@ -193,7 +193,7 @@ QWidget *Tbakiyesiparisler::buildBottom()
     return bottom;
 }
 
-void Tbakiyesiparisler::KolonlariAyarla(Acilis acilis, int musteriTipi)
+void Tbakiyesiparisler::setUpColumns(OpenedFrom acilis, int musteriTipi)
 {
     auto offer = [this](const QString &key) {
         m_grid->setColumnVisible(key, true);
@@ -203,21 +203,21 @@ void Tbakiyesiparisler::KolonlariAyarla(Acilis acilis, int musteriTipi)
         offer(u"ILKFIYAT"_s);
         m_fiyatDegistir->setVisible(true);
     }
-    if (acilis == Acilis::CariSecimi || musteriTipi == 1 || musteriTipi == 2) {
+    if (acilis == OpenedFrom::CustomerSelection || musteriTipi == 1 || musteriTipi == 2) {
         offer(u"ELDEKI"_s);
         // the previous orders' menu shows the quantity on hand only
-        if (acilis != Acilis::OncekiSiparisler) {
+        if (acilis != OpenedFrom::PreviousOrders) {
             offer(u"ALINANSIPARIS"_s);
             offer(u"VERILENSIPARIS"_s);
         }
     }
-    if (acilis != Acilis::CariSecimi && musteriTipi == 3) {
+    if (acilis != OpenedFrom::CustomerSelection && musteriTipi == 3) {
         m_grid->setColumnVisible(u"DURUM", false);
         m_grid->setColumnCustomisable(u"DURUM", false);
     }
 }
 
-void Tbakiyesiparisler::gomuluYap()
+void Tbakiyesiparisler::embedInPage()
 {
     setWindowFlags(Qt::Widget);
     m_kapat->hide();
@@ -384,7 +384,7 @@ bool Tbakiyesiparisler::BakiyeFiyatGuncelle(int sirano, int stokharNo, const QSt
     return true;
 }
 
-void Tbakiyesiparisler::BakiyeyiSilClick()
+void Tbakiyesiparisler::deleteFocusedBalance()
 {
     const int r = m_grid->focusedRecord();
     if (r < 0)
@@ -401,7 +401,7 @@ void Tbakiyesiparisler::BakiyeyiSilClick()
     BakiyeSil(stokno, sirano, stokharNo, barkod, miktar, kalan);
 }
 
-void Tbakiyesiparisler::BakiyeDegistirClick()
+void Tbakiyesiparisler::changeFocusedQuantity()
 {
     const int r = m_grid->focusedRecord();
     if (r < 0)
@@ -433,7 +433,7 @@ void Tbakiyesiparisler::BakiyeDegistirClick()
         MesajGoster(u"Bakiye Değiştirildi !"_s, MesajTipi::Bilgi, kTamam, Dugme::OK, this);
 }
 
-void Tbakiyesiparisler::FiyatDegistirClick()
+void Tbakiyesiparisler::changeFocusedPrice()
 {
     const int r = m_grid->focusedRecord();
     if (r < 0 || !m_fiyatDegistir->isVisible())
@@ -450,7 +450,7 @@ void Tbakiyesiparisler::FiyatDegistirClick()
         MesajGoster(u"Fiyat Değiştirildi !"_s, MesajTipi::Bilgi, kTamam, Dugme::OK, this);
 }
 
-void Tbakiyesiparisler::ExcelKaydetClick()
+void Tbakiyesiparisler::exportToExcel()
 {
     widgets::saveGridAsExcel(*m_grid, this);
 }

@@ -29,16 +29,16 @@ class Tbakiyesiparisler : public QDialog
 
 public:
     // who opened the window; it decides the columns offered per user type
-    enum class Acilis { Sekme, OncekiSiparisler, CariSecimi };
+    enum class OpenedFrom { Tab, PreviousOrders, CustomerSelection };
 
     // the lines of customer carino, through the session (not owned, it
     // outlives the window); every call opens its connection once
     Tbakiyesiparisler(Session &session, int carino, QWidget *parent = nullptr);
     ~Tbakiyesiparisler() override;
 
-    void KolonlariAyarla(Acilis acilis, int musteriTipi);
+    void setUpColumns(OpenedFrom acilis, int musteriTipi);
     // inside a tab page: no border, no "Kapat"
-    void gomuluYap();
+    void embedInPage();
     // left edge 50, the screen's width less 100, its height less 150
     void Goster();
 
@@ -60,10 +60,10 @@ public:
                              double indirim);
 
     // the menu items and buttons, on the focused row
-    void BakiyeyiSilClick();
-    void BakiyeDegistirClick();
-    void FiyatDegistirClick();
-    void ExcelKaydetClick();
+    void deleteFocusedBalance();
+    void changeFocusedQuantity();
+    void changeFocusedPrice();
+    void exportToExcel();
 
     widgets::DataSet &bakiyesepet() { return m_bakiyesepet; }
     widgets::DataGrid *grid() const { return m_grid; }

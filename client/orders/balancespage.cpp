@@ -29,8 +29,8 @@ void installBalancesPage(PageHost &host)
         QWidget *tab = host.pageWidget(PageHost::Balances);
         auto *balances = new Tbakiyesiparisler(session, session.sbilgi().CARINO(), tab);
         state->benimbakiyesiparisler = balances;
-        balances->KolonlariAyarla(Tbakiyesiparisler::Acilis::Sekme, session.sbilgi().MusteriTipi());
-        balances->gomuluYap();
+        balances->setUpColumns(Tbakiyesiparisler::OpenedFrom::Tab, session.sbilgi().MusteriTipi());
+        balances->embedInPage();
         tab->layout()->addWidget(balances);
         balances->BakiyeAlalim();
         balances->show();
@@ -50,7 +50,7 @@ void BakiyeleriGoster(PageHost &host)
 {
     Session &session = host.session();
     Tbakiyesiparisler balances(session, session.sbilgi().CARINO(), host.dialogOwner());
-    balances.KolonlariAyarla(Tbakiyesiparisler::Acilis::OncekiSiparisler, session.sbilgi().MusteriTipi());
+    balances.setUpColumns(Tbakiyesiparisler::OpenedFrom::PreviousOrders, session.sbilgi().MusteriTipi());
     balances.BakiyeAlalim();
     balances.Goster();
     balances.exec();

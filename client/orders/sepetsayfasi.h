@@ -62,7 +62,7 @@ public:
 
     widgets::DataGrid *grid() const { return m_grid; }
     QMenu *menu() const { return m_menu; }
-    QLabel *uyariEtiketi() const { return m_lbluyarbakiye; }
+    QLabel *warningLabel() const { return m_lbluyarbakiye; }
     widgets::TotalsPanel *totals() const { return m_totals; }
     bool isLoading() const { return m_loading; }
 

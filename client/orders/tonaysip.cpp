@@ -97,10 +97,10 @@ TONAYSIP::TONAYSIP(QWidget *owner, Session &session, const QString &mesaj, const
     buttons->addWidget(hayir);
     column->addLayout(buttons);
 
-    connect(evet, &QPushButton::clicked, this, &TONAYSIP::EvetClick);
+    connect(evet, &QPushButton::clicked, this, &TONAYSIP::confirm);
     connect(hayir, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_kargoTur, &QButtonGroup::buttonClicked, this, [this] { KargoTuruSecildi(); });
-    connect(kargocombo, &QComboBox::currentIndexChanged, this, [this] { FirmaDegisti(); });
+    connect(m_kargoTur, &QButtonGroup::buttonClicked, this, [this] { onCargoTypeChosen(); });
+    connect(kargocombo, &QComboBox::currentIndexChanged, this, [this] { onFirmChanged(); });
 
     SecenekleriDoldur();
 }
@@ -137,20 +137,20 @@ void TONAYSIP::SecenekleriDoldur()
     });
     if (!choices.ok())
         return;
-    fillGroup(teslimbox, m_teslim, m_teslimIdleri, choices.value().teslim);
+    fillGroup(teslimbox, m_teslim, m_deliveryTypeIds, choices.value().teslim);
     // the second delivery type is the usual one; a single one is taken
-    const int preset = m_teslimIdleri.size() >= 2 ? 1 : (m_teslimIdleri.size() == 1 ? 0 : -1);
+    const int preset = m_deliveryTypeIds.size() >= 2 ? 1 : (m_deliveryTypeIds.size() == 1 ? 0 : -1);
     if (preset >= 0)
         m_teslim->button(preset)->setChecked(true);
-    fillGroup(boxkargo, m_kargoTur, m_kargoTurIdleri, choices.value().kargoTurleri);
+    fillGroup(boxkargo, m_kargoTur, m_cargoTypeIds, choices.value().kargoTurleri);
 }
 
-void TONAYSIP::KargoTuruSecildi()
+void TONAYSIP::onCargoTypeChosen()
 {
     uyarikargo->clear();
     const int index = m_kargoTur->checkedId();
     if (index >= 0)
-        KargolariDoldur(m_kargoTurIdleri.value(index));
+        KargolariDoldur(m_cargoTypeIds.value(index));
 }
 
 void TONAYSIP::KargolariDoldur(int turId)
@@ -167,11 +167,11 @@ void TONAYSIP::KargolariDoldur(int turId)
         kargocombo->addItem(kargo.value(r, adi).toString());
     if (kargocombo->count() == 2) {
         kargocombo->setCurrentIndex(1);
-        FirmaDegisti();
+        onFirmChanged();
     }
 }
 
-void TONAYSIP::FirmaDegisti()
+void TONAYSIP::onFirmChanged()
 {
     // of two firms with the same name the first in the server's order
     const int firm = kargo.locate(u"ADI", kargocombo->currentText());
@@ -181,7 +181,7 @@ void TONAYSIP::FirmaDegisti()
         uyarikargo->clear();
 }
 
-void TONAYSIP::EvetClick()
+void TONAYSIP::confirm()
 {
     if (m_teslim->checkedId() < 0) {
         MesajGoster(u"Lütfen Teslim Durumu Seçiniz !"_s, MesajTipi::Uyari, kTamam, Dugme::OK, this);
@@ -195,8 +195,8 @@ void TONAYSIP::EvetClick()
         const int firm = kargo.locate(u"ADI", kargocombo->currentText());
         if (firm >= 0)
             KN = kargo.value(firm, u"SIRANO").toInt();
-        td = m_teslimIdleri.value(m_teslim->checkedId());
-        kt = m_kargoTurIdleri.value(m_kargoTur->checkedId());
+        td = m_deliveryTypeIds.value(m_teslim->checkedId());
+        kt = m_cargoTypeIds.value(m_kargoTur->checkedId());
         accept();
         return;
     }

@@ -47,22 +47,22 @@ public:
     widgets::DataSet kargo;
 
     // ids attached to the items, in their order
-    const QList<int> &teslimIdleri() const { return m_teslimIdleri; }
-    const QList<int> &kargoTurIdleri() const { return m_kargoTurIdleri; }
-    QButtonGroup *teslimGrubu() const { return m_teslim; }
-    QButtonGroup *kargoTurGrubu() const { return m_kargoTur; }
+    const QList<int> &deliveryTypeIds() const { return m_deliveryTypeIds; }
+    const QList<int> &cargoTypeIds() const { return m_cargoTypeIds; }
+    QButtonGroup *deliveryTypeGroup() const { return m_teslim; }
+    QButtonGroup *cargoTypeGroup() const { return m_kargoTur; }
 
 private:
     void SecenekleriDoldur();
-    void KargoTuruSecildi();
-    void FirmaDegisti();
-    void EvetClick();
+    void onCargoTypeChosen();
+    void onFirmChanged();
+    void confirm();
     void fillGroup(QGroupBox *box, QButtonGroup *group, QList<int> &ids, const wire::Table &rows);
 
     Session &m_session; // not owned
     QString toplam;
     QButtonGroup *m_teslim = nullptr;
     QButtonGroup *m_kargoTur = nullptr;
-    QList<int> m_teslimIdleri;
-    QList<int> m_kargoTurIdleri;
+    QList<int> m_deliveryTypeIds;
+    QList<int> m_cargoTypeIds;
 };

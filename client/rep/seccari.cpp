@@ -129,7 +129,7 @@ Tseccari::Tseccari(Session &session, QWidget *parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     column->addWidget(splitter, 1);
-    connect(m_grid, &widgets::DataGrid::focusedRecordChanged, this, &Tseccari::detayYaz);
+    connect(m_grid, &widgets::DataGrid::focusedRecordChanged, this, &Tseccari::showDetails);
     connect(m_grid, &widgets::DataGrid::recordDoubleClicked, this, [this] { CariSec(); });
 
     m_menu = new QMenu(this);
@@ -144,10 +144,10 @@ Tseccari::Tseccari(Session &session, QWidget *parent)
     alSat->setObjectName(u"CariAlSatTablosuSatcl1"_s);
     QAction *toplu = m_menu->addAction(u"Cari Toplu Alacak Vadeleri"_s);
     toplu->setObjectName(u"CariTopluAlacakVadeleri1"_s);
-    connect(c1, &QAction::triggered, this, &Tseccari::CariOzetiGoster);
-    connect(b1, &QAction::triggered, this, &Tseccari::BakiyeleriniGoster);
-    connect(alSat, &QAction::triggered, this, &Tseccari::CariAlisSatisTablosu);
-    connect(toplu, &QAction::triggered, this, &Tseccari::CariTopluAlacakVadeleri);
+    connect(c1, &QAction::triggered, this, &Tseccari::showCustomerSummary);
+    connect(b1, &QAction::triggered, this, &Tseccari::showBalancesOfFocused);
+    connect(alSat, &QAction::triggered, this, &Tseccari::showPurchaseAndSalesTable);
+    connect(toplu, &QAction::triggered, this, &Tseccari::showReceivablesDueDates);
     m_grid->setContextMenu(m_menu);
 
     auto *bottom = new QHBoxLayout;
@@ -271,7 +271,7 @@ void Tseccari::listed(wire::Table rows)
     if (!m_cariler.isEmpty())
         m_grid->setFocusedRecord(0);
     // the same row number may now be another customer: the panel follows the data
-    detayYaz(m_grid->focusedRecord());
+    showDetails(m_grid->focusedRecord());
 }
 
 void Tseccari::CariBul()
@@ -303,7 +303,7 @@ void Tseccari::CariSepetListele(int n)
     }
 }
 
-void Tseccari::detayYaz(int record)
+void Tseccari::showDetails(int record)
 {
     if (record < 0 || record >= m_cariler.recordCount()) {
         m_detay->hide();
@@ -355,7 +355,7 @@ void Tseccari::CariSec()
     accept();
 }
 
-void Tseccari::BakiyeleriniGoster()
+void Tseccari::showBalancesOfFocused()
 {
     const int r = m_grid->focusedRecord();
     if (r < 0)
@@ -364,12 +364,12 @@ void Tseccari::BakiyeleriniGoster()
     // acts for the row's
     Tbakiyesiparisler balances(m_session, alan(r, u"CARINO").toInt(), this);
     balances.setWindowState(Qt::WindowMaximized);
-    balances.KolonlariAyarla(Tbakiyesiparisler::Acilis::CariSecimi, m_session.sbilgi().MusteriTipi());
+    balances.setUpColumns(Tbakiyesiparisler::OpenedFrom::CustomerSelection, m_session.sbilgi().MusteriTipi());
     balances.BakiyeAlalim();
     balances.exec();
 }
 
-bool Tseccari::tarihSor(bool ikiTarih, QDate &tarih1, QDate &tarih2)
+bool Tseccari::askDates(bool ikiTarih, QDate &tarih1, QDate &tarih2)
 {
     Ttarihsec dialog(ikiTarih, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -379,32 +379,32 @@ bool Tseccari::tarihSor(bool ikiTarih, QDate &tarih1, QDate &tarih2)
     return true;
 }
 
-void Tseccari::CariOzetiGoster()
+void Tseccari::showCustomerSummary()
 {
     const int r = m_grid->focusedRecord();
     const int carino = alan(r, u"CARINO").toInt();
     if (r < 0 || carino <= 0)
         return;
     QDate d1, d2;
-    if (tarihSor(false, d1, d2))
+    if (askDates(false, d1, d2))
         RaporAl(6, carino, asText(alan(r, u"SATICISI")), d1, d2);
 }
 
-void Tseccari::CariAlisSatisTablosu()
+void Tseccari::showPurchaseAndSalesTable()
 {
     const int r = m_grid->focusedRecord();
     if (r < 0 || alan(r, u"CARINO").toInt() <= 0)
         return;
     QDate d1, d2;
     // the table is asked for the session's customer, not the row's
-    if (tarihSor(true, d1, d2))
+    if (askDates(true, d1, d2))
         RaporAl(7, m_session.sbilgi().CARINO(), asText(alan(r, u"SATICISI")), d1, d2);
 }
 
-void Tseccari::CariTopluAlacakVadeleri()
+void Tseccari::showReceivablesDueDates()
 {
     QDate d1, d2;
-    if (tarihSor(false, d1, d2))
+    if (askDates(false, d1, d2))
         RaporAl(6, 0, m_session.sbilgi().MusteriTipi() == 1 ? m_session.sbilgi().ADI() : u"."_s, d1, d2);
 }
 

@@ -43,10 +43,10 @@ public:
     void RaporAl(int raporno, int carino, const QString &saticiadi, const QDate &tarih1, const QDate &tarih2);
 
     // the grid menu's items
-    void CariOzetiGoster();
-    void BakiyeleriniGoster();
-    void CariAlisSatisTablosu();
-    void CariTopluAlacakVadeleri();
+    void showCustomerSummary();
+    void showBalancesOfFocused();
+    void showPurchaseAndSalesTable();
+    void showReceivablesDueDates();
 
     widgets::DataSet &cariler() { return m_cariler; }
     widgets::DataGrid *grid() const { return m_grid; }
@@ -59,10 +59,10 @@ private:
     QPushButton *pipelineButton(const QString &name, const QString &hint);
     QWidget *buildDetails();
     void listed(wire::Table rows);
-    void detayYaz(int record);
+    void showDetails(int record);
     QVariant alan(int record, QStringView name) const { return m_cariler.value(record, name); }
     // a date dialog answered with OK; false when cancelled
-    bool tarihSor(bool ikiTarih, QDate &tarih1, QDate &tarih2);
+    bool askDates(bool ikiTarih, QDate &tarih1, QDate &tarih2);
 
     Session &m_session;
     widgets::DataSet m_cariler;

@@ -58,7 +58,7 @@ struct Window
 
 QString iniText()
 {
-    QFile f(Tgirisform::ayarDosyasi());
+    QFile f(Tgirisform::settingsFile());
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
@@ -75,7 +75,7 @@ private slots:
     {
         m_fixture = std::make_unique<SignInFixture>();
         QVERIFY2(m_fixture->started(), qPrintable(m_fixture->error()));
-        QFile::remove(Tgirisform::ayarDosyasi());
+        QFile::remove(Tgirisform::settingsFile());
         connectionretry::setPauseMs(5);
     }
     void cleanup()

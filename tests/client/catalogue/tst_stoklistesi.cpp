@@ -145,7 +145,7 @@ private slots:
         QVERIFY(search(u"HAVA FILTRESI"_s));
         m_f->host->window()->resize(width, 800);
         QTRY_COMPARE(m_f->host->window()->width(), width);
-        QTRY_COMPARE(m_f->stok->genisMi(), wide);
+        QTRY_COMPARE(m_f->stok->isWide(), wide);
         widgets::DataGrid *grid = m_f->stok->grid();
         for (const QString &key : {u"KDVDAHIL"_s, u"NETFIYAT"_s, u"KAMPFIYAT"_s, u"LISTEFIYAT1"_s})
             QCOMPARE(grid->isColumnVisible(key), wide);
@@ -239,7 +239,7 @@ private slots:
             QVERIFY(!d->GridPanel2->isVisible());
             d->adet->selectAll();
             QTest::keyClicks(d->adet, u"8"_s);
-            QCOMPARE(d->miktarYazisi(), u"8"_s);
+            QCOMPARE(d->quantityText(), u"8"_s);
             QDir().mkpath(QStringLiteral(VARKO_SCREENSHOTS));
             d->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/quantitydialog.png"));
             d->ParcaliTus1->click();
@@ -278,10 +278,10 @@ private slots:
         double before = 0, after = 0;
         QString total;
         whenModal<Tstokayarinti>([&](Tstokayarinti *d) {
-            before = d->birimFiyat();
+            before = d->unitPrice();
             QTest::keyClick(d->kdvdahiltutar, Qt::Key_F4);
             QTest::keyClick(d->geneltutar, Qt::Key_F4);
-            after = d->birimFiyat();
+            after = d->unitPrice();
             total = d->geneltutar->text();
             d->ParcaliTus2->click();
         });

@@ -149,7 +149,7 @@ private slots:
             onHandShown = d->findChild<QLabel *>(u"elimizde"_s)->isVisible();
             d->reject();
         });
-        b->BakiyeDegistirClick();
+        b->changeFocusedQuantity();
         QCOMPARE(onHandShown, onHand);
         QVERIFY(m_fixture->requests(u"BakiyeDegistir"_s).isEmpty());
 
@@ -178,7 +178,7 @@ private slots:
             noIsDefault = box.defaultButton() && box.defaultButton()->text() == u"Hayır"_s;
             return answer;
         });
-        b.window->BakiyeyiSilClick();
+        b.window->deleteFocusedBalance();
         QCOMPARE(asked, u"Sipariş Bakiyesini Silmek İstiyor musunuz ?"_s);
         QVERIFY(noIsDefault);
         const QList<wire::Request> sent = m_fixture->requests(u"BakiyeDuzenle"_s);
@@ -222,7 +222,7 @@ private slots:
             // Enter confirms; the key goes no further
             QTest::keyClick(adet, Qt::Key_Return);
         });
-        b.window->BakiyeDegistirClick();
+        b.window->changeFocusedQuantity();
         QCOMPARE(initial, 1);
         QCOMPARE(minimum, 1);
         QCOMPARE(oldBalance, QLocale().toString(row.kalan, 'g', 15));
@@ -263,7 +263,7 @@ private slots:
             withTax = labelText(d, u"LABELKDV"_s);
             d->findChild<QPushButton *>(u"degistir"_s)->click();
         });
-        b.window->FiyatDegistirClick();
+        b.window->changeFocusedPrice();
         QCOMPARE(shownPrice, wire::round2(row.fiyat));
         QCOMPARE(netBefore, u"Net Fiyat:"_s);
         QCOMPARE(net, u"90.00"_s);
@@ -363,7 +363,7 @@ private:
             bilgi.setCARINO(kKaradeniz);
             session = t.m_fixture->session(bilgi);
             window = std::make_unique<Tbakiyesiparisler>(*session, kKaradeniz);
-            window->KolonlariAyarla(Tbakiyesiparisler::Acilis::Sekme, bilgi.MusteriTipi());
+            window->setUpColumns(Tbakiyesiparisler::OpenedFrom::Tab, bilgi.MusteriTipi());
             window->show();
             window->BakiyeAlalim();
             lines = window->bakiyesepet().recordCount();

@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(label(*m_f, u"vergil"_s), para(v));
         QCOMPARE(label(*m_f, u"nettutarl"_s), para(wire::round2(t - i)));
         QCOMPARE(label(*m_f, u"geneltoplaml"_s), para(wire::round2(v + wire::round2(t - i))));
-        QVERIFY(m_f->sepet->uyariEtiketi()->text().isEmpty());
+        QVERIFY(m_f->sepet->warningLabel()->text().isEmpty());
         // hidden columns stay hidden after the load: the 16 shown ones only
         QHeaderView *header = m_f->sepet->grid()->view()->header();
         QTRY_COMPARE(header->count() - header->hiddenSectionCount(), 16);
@@ -211,8 +211,8 @@ private slots:
         m_f->sepet->grid()->setFocusedRecord(record);
         m_f->sepet->grid()->setFocusedColumn(u"STOKADI");
         whenModal<Tstokayarinti>([&](Tstokayarinti *d) {
-            QCOMPARE(d->indirimOrani(0), 10.0);
-            QCOMPARE(d->indirimOrani(1), 5.0);
+            QCOMPARE(d->discountRate(0), 10.0);
+            QCOMPARE(d->discountRate(1), 5.0);
             d->edindirim[0]->setValue(40);
             d->edindirim[1]->setValue(0);
             d->birimfiyat->setValue(50);
@@ -285,13 +285,13 @@ private slots:
         whenModal<TONAYSIP>([&](TONAYSIP *d) {
             opened = true;
             QCOMPARE(d->windowTitle(), u"Sipariş Onay"_s);
-            QCOMPARE(d->teslimGrubu()->buttons().size(), 3);
-            QCOMPARE(d->teslimGrubu()->checkedId(), 1); // the second preselected
-            QCOMPARE(d->kargoTurGrubu()->checkedId(), -1);
+            QCOMPARE(d->deliveryTypeGroup()->buttons().size(), 3);
+            QCOMPARE(d->deliveryTypeGroup()->checkedId(), 1); // the second preselected
+            QCOMPARE(d->cargoTypeGroup()->checkedId(), -1);
             QVERIFY(d->Label2->text().endsWith(u"Tutar    : "_s + amount));
             QVERIFY(d->Label2->text().startsWith(u"Kullanıcı: BAYI\r\nCari     : "_s));
             // "Anlaşmalı Ambar" has one firm: it is chosen at once
-            d->kargoTurGrubu()->button(2)->click();
+            d->cargoTypeGroup()->button(2)->click();
             QCOMPARE(d->kargocombo->count(), 2);
             QCOMPARE(d->kargocombo->itemText(0), u" "_s);
             QCOMPARE(d->kargocombo->currentIndex(), 1);
@@ -333,21 +333,21 @@ private slots:
             auto last = [&] { return m_f->texts().last(); };
             d->evet->click();
             said << last(); // no cargo type
-            QCOMPARE(d->kargoTurGrubu()->buttons().size(), 4);
-            d->kargoTurGrubu()->button(3)->click();
+            QCOMPARE(d->cargoTypeGroup()->buttons().size(), 4);
+            d->cargoTypeGroup()->button(3)->click();
             QCOMPARE(d->kargocombo->count(), 1);
             d->evet->click();
             said << last(); // only the blank firm
-            d->kargoTurGrubu()->button(0)->click();
+            d->cargoTypeGroup()->button(0)->click();
             QCOMPARE(d->kargocombo->count(), 4);
             QCOMPARE(d->kargocombo->currentIndex(), 0);
             d->kargocombo->setCurrentIndex(1);
             QCOMPARE(d->uyarikargo->text(), u"Saat 16:00'dan sonraki siparişler ertesi gün çıkar."_s);
             d->kargocombo->setCurrentIndex(2); // a firm without a warning
             QCOMPARE(d->uyarikargo->text(), QString());
-            d->teslimGrubu()->setExclusive(false);
-            d->teslimGrubu()->checkedButton()->setChecked(false);
-            d->teslimGrubu()->setExclusive(true);
+            d->deliveryTypeGroup()->setExclusive(false);
+            d->deliveryTypeGroup()->checkedButton()->setChecked(false);
+            d->deliveryTypeGroup()->setExclusive(true);
             d->evet->click();
             said << last(); // no delivery type
             QVERIFY(d->isVisible());
@@ -367,7 +367,7 @@ private slots:
         ServerConnection &bagc = m_f->session().bagc();
         const quint16 port = bagc.port();
         whenModal<TONAYSIP>([&](TONAYSIP *d) {
-            d->kargoTurGrubu()->button(2)->click();
+            d->cargoTypeGroup()->button(2)->click();
             bagc.setPort(1); // the send finds no server
             d->evet->click();
         });
