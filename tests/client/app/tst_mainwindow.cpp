@@ -1,7 +1,9 @@
 #include "signinfixture.h"
 #include "uidriver.h"
 
+#include "client/app/baglantiac.h"
 #include "client/app/mainwindow.h"
+#include "client/app/startup.h"
 #include "client/app/tabbadge.h"
 #include "client/server/serverconnection.h"
 
@@ -181,6 +183,37 @@ private slots:
         box->setEnabled(false);
         w.findChild<QPushButton *>(u"temizleButon"_s)->click();
         QCOMPARE(cleared.count(), 1);
+    }
+
+    // The whole program's window as a dealer meets it: signed in, a search
+    // typed into the box, the answer in the stock list, then the basket.
+    void programWindowSearchesAndShowsTheBasket()
+    {
+        connectionretry::setPauseMs(1);
+        SignInFixture::useDevice("VARKO-DEMO-BAYI");
+        TForm1 w;
+        installPages(w);
+        answerSignIn(u"BAYI"_s, u"1234"_s);
+        QVERIFY(w.GirisYap());
+        w.resize(1366, 768);
+        w.show();
+        w.BaslangicYuklemeleriniBaslat();
+
+        QLineEdit *box = w.host().searchBox();
+        box->setText(u"HAVA FILTRESI"_s);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.host().caption(PageHost::StockList).endsWith(u"=Stok Listesi"_s), 15000);
+        QVERIFY(SekmeBasligiCoz(w.host().caption(PageHost::StockList)).sayi > 0);
+        QTRY_VERIFY(box->isEnabled());
+        QDir().mkpath(QStringLiteral(VARKO_SCREENSHOTS));
+        w.grab().save(QStringLiteral(VARKO_SCREENSHOTS "/stocklist.png"));
+
+        w.tabs()->setCurrentWidget(w.host().pageWidget(PageHost::Basket));
+        QTRY_COMPARE_WITH_TIMEOUT(w.host().caption(PageHost::Basket), u"2=Sepet"_s, 15000);
+        QTRY_VERIFY(!w.findChild<QLabel *>(u"geneltoplaml"_s)->text().startsWith(u"Genel"_s));
+        w.grab().save(QStringLiteral(VARKO_SCREENSHOTS "/basket.png"));
+        QVERIFY(m_fixture->shown.isEmpty());
+        connectionretry::setPauseMs(kBaglantiDenemeAraligiMs);
     }
 
 private:

@@ -62,10 +62,22 @@ void FakeServer::setAnswer(const QString &command, const wire::Response &respons
     m_answers.insert(command, response);
 }
 
+void FakeServer::setDelay(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_delayMs = ms;
+}
+
 wire::Response FakeServer::handle(const wire::Request &request)
 {
     QMutexLocker lock(&m_mutex);
     m_requests.append(request);
+    if (m_delayMs > 0) {
+        const int delay = m_delayMs;
+        lock.unlock();
+        QThread::msleep(ulong(delay));
+        lock.relock();
+    }
     const auto it = m_answers.constFind(request.command);
     if (it != m_answers.constEnd())
         return *it;

@@ -26,6 +26,8 @@ public:
     QList<wire::Request> requests() const;
     void clearRequests();
     void setAnswer(const QString &command, const wire::Response &response);
+    // every answer waits this long first, as a slow network would
+    void setDelay(int ms);
     // stops listening and ends every connection
     void shutdown();
 
@@ -44,4 +46,5 @@ private:
     mutable QMutex m_mutex;
     QList<wire::Request> m_requests;
     QHash<QString, wire::Response> m_answers;
+    int m_delayMs = 0;
 };
