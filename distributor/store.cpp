@@ -137,7 +137,24 @@ Query &Query::exec()
 {
     if (!m_query.exec())
         throw Refusal(u"Veritabanı hatası: %1 (%2)"_s.arg(m_query.lastError().text(), m_sql.left(80)));
+    m_columns = m_query.record();
     return *this;
+}
+
+int Query::column(QStringView name) const
+{
+    int found = -1;
+    for (int i = 0; i < m_columns.count(); ++i) {
+        if (name.compare(m_columns.fieldName(i), Qt::CaseInsensitive) != 0)
+            continue;
+        // a second column of the name would make the read a guess
+        if (found >= 0)
+            throw Refusal(u"Veritabanı hatası: %1 sütunu sonuçta iki kez var (%2)"_s.arg(name, m_sql.left(80)));
+        found = i;
+    }
+    if (found < 0)
+        throw Refusal(u"Veritabanı hatası: sonuçta %1 sütunu yok (%2)"_s.arg(name, m_sql.left(80)));
+    return found;
 }
 
 Store::Store(const QString &filePath, const SqlDialect &dialect)
