@@ -220,17 +220,6 @@ QList<int> Service::customersOf(const User &user)
     return out;
 }
 
-QByteArray Service::packet(const QList<wire::FieldDef> &fields, Query &query)
-{
-    wire::PacketWriter w(fields);
-    const int n = int(fields.size());
-    while (query.next()) {
-        for (int i = 0; i < n; ++i)
-            w.value(query.value(i));
-    }
-    return w.finish();
-}
-
 void Service::orderStep(const QString &step)
 {
     if (m_orderStepHook)

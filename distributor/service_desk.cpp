@@ -1,6 +1,7 @@
 // Sign-in record, the representative's desk (customers, pipeline, PDF
 // reports), the tabular reports, the contact card and the mail outbox.
 
+#include "answers.h"
 #include "media.h"
 #include "service.h"
 #include "textfold.h"
@@ -22,25 +23,16 @@ QString dateText(double oleDate)
     return wire::fromOleDate(oleDate).date().toString(u"dd.MM.yyyy"_s);
 }
 
-const QList<wire::FieldDef> &customerFields()
+// the number of the customer's orders in one pipeline state
+QString ordersInState(int state)
 {
-    static const QList<wire::FieldDef> fields = [] {
-        QList<wire::FieldDef> f = {
-            intField(u"CARINO"_s), textField(u"CARIKOD"_s, 25), textField(u"CARIADI"_s, 100),
-            textField(u"SATICISI"_s, 50), floatField(u"TLBAKIYE"_s), textField(u"DURUM"_s, 10),
-            intField(u"SEPET"_s), intField(u"ALINDI"_s), intField(u"ONAYLANDI"_s), intField(u"GORULDU"_s),
-            intField(u"HAZIRLANDI"_s), intField(u"PARCALIHAZIRLANDI"_s), intField(u"SEVKEDILDI"_s)};
-        for (const char16_t *name : {u"YETKILI", u"OZELKOD", u"ANAGRUP", u"ALTGRUP", u"ADRES1", u"ADRES2", u"ILCE",
-                                     u"IL", u"VERGIDAIRESI", u"VERGINO", u"TEL1", u"TEL2", u"FAX1", u"FAX2", u"GSM",
-                                     u"EMAIL"})
-            f.append(textField(QString::fromUtf16(name), 100));
-        f << intField(u"VADE"_s) << floatField(u"INDIRIM"_s);
-        for (int i = 1; i <= 5; ++i)
-            f.append(textField(u"KOD%1"_s.arg(i), 20));
-        f << intField(u"VADEKONTROLGUN"_s) << intField(u"VADEKONTROLAY"_s);
-        return f;
-    }();
-    return fields;
+    return u"(SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = %1)"_s.arg(state);
+}
+
+// the sum of one amount over an order's lines
+QString orderLineSum(const QString &column)
+{
+    return u"(SELECT COALESCE(SUM(L.%1), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO)"_s.arg(column);
 }
 
 } // namespace
@@ -77,41 +69,57 @@ wire::Value Service::BuyukGetir(const Args &a)
     return wire::Value::object(wire::marshal(r));
 }
 
+// The customers of the representative's desk with their balance and how
+// many orders each has in every pipeline state; DURUM says whether the
+// balance is a debit (B) or a credit (A).
+const AnswerTable &answers::customers()
+{
+    static const AnswerTable table = [] {
+        QList<AnswerColumn> c = {
+            sqlField(intField(u"CARINO"_s), u"C.CARINO"_s),
+            sqlField(textField(u"CARIKOD"_s, 25), u"C.CARIKOD"_s),
+            sqlField(textField(u"CARIADI"_s, 100), u"C.CARIADI"_s),
+            sqlField(textField(u"SATICISI"_s, 50), u"T.ADI"_s),
+            computedField(floatField(u"TLBAKIYE"_s), {u"BAKIYE"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"BAKIYE")); }),
+            computedField(textField(u"DURUM"_s, 10), {u"TLBAKIYE"_s}, [](const AnswerRow &r) {
+                const double balance = r.real(u"TLBAKIYE");
+                return balance > 0 ? u"B"_s : (balance < 0 ? u"A"_s : QString());
+            }),
+            sqlField(intField(u"SEPET"_s), u"(SELECT COUNT(*) FROM SEPET B WHERE B.CARINO = C.CARINO)"_s),
+            sqlField(intField(u"ALINDI"_s), ordersInState(2)),
+            sqlField(intField(u"ONAYLANDI"_s), ordersInState(3)),
+            sqlField(intField(u"GORULDU"_s), ordersInState(4)),
+            sqlField(intField(u"HAZIRLANDI"_s), ordersInState(6)),
+            sqlField(intField(u"PARCALIHAZIRLANDI"_s), ordersInState(5)),
+            sqlField(intField(u"SEVKEDILDI"_s), ordersInState(7)),
+        };
+        for (const char16_t *name : {u"YETKILI", u"OZELKOD", u"ANAGRUP", u"ALTGRUP", u"ADRES1", u"ADRES2", u"ILCE",
+                                     u"IL", u"VERGIDAIRESI", u"VERGINO", u"TEL1", u"TEL2", u"FAX1", u"FAX2", u"GSM",
+                                     u"EMAIL"}) {
+            const QString column = QString::fromUtf16(name);
+            c.append(sqlField(textField(column, 100), u"C."_s + column));
+        }
+        c << sqlField(intField(u"VADE"_s), u"C.VADE"_s) << sqlField(floatField(u"INDIRIM"_s), u"C.IND1"_s);
+        for (int i = 1; i <= 5; ++i)
+            c.append(constantField(textField(u"KOD%1"_s.arg(i), 20), QString()));
+        c << sqlField(intField(u"VADEKONTROLGUN"_s), u"C.VADE"_s) << constantField(intField(u"VADEKONTROLAY"_s), 0)
+          << sqlValue(u"BAKIYE"_s, u"(SELECT COALESCE(SUM(H.BORC - H.ALACAK), 0) FROM HAREKET H"
+                                   " WHERE H.CARINO = C.CARINO)"_s);
+        return AnswerTable(u"FROM CARI C JOIN TEMSILCI T ON T.SATICINO = C.SATICINO"_s, c);
+    }();
+    return table;
+}
+
 wire::Value Service::customerRows(const User &user, const QString &condition, const QVariantList &values)
 {
     const QString scope = user.isRepresentative() ? u"C.SATICINO = ?"_s : u"C.CARINO = ?"_s;
-    Query q(db(), u"SELECT C.CARINO, C.CARIKOD, C.CARIADI, T.ADI,"
-                  " (SELECT COALESCE(SUM(H.BORC - H.ALACAK), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO),"
-                  " (SELECT COUNT(*) FROM SEPET B WHERE B.CARINO = C.CARINO),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 2),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 3),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 4),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 6),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 5),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 7),"
-                  " C.YETKILI, C.OZELKOD, C.ANAGRUP, C.ALTGRUP, C.ADRES1, C.ADRES2, C.ILCE, C.IL, C.VERGIDAIRESI,"
-                  " C.VERGINO, C.TEL1, C.TEL2, C.FAX1, C.FAX2, C.GSM, C.EMAIL, C.VADE, C.IND1"
-                  " FROM CARI C JOIN TEMSILCI T ON T.SATICINO = C.SATICINO WHERE %1 AND %2"
-                  " ORDER BY C.CARIADI, C.CARINO"_s.arg(scope, condition));
+    Query q(db(), answers::customers().select(u"WHERE %1 AND %2 ORDER BY C.CARIADI, C.CARINO"_s.arg(scope, condition)));
     q.bind(user.isRepresentative() ? user.saticino : user.carino);
     for (const QVariant &v : values)
         q.bind(v);
     q.exec();
-    wire::PacketWriter w(customerFields());
-    while (q.next()) {
-        const double balance = wire::round2(q.realValue(4));
-        w.integer(q.intValue(0)).text(q.text(1)).text(q.text(2)).text(q.text(3)).real(balance)
-            .text(balance > 0 ? u"B"_s : (balance < 0 ? u"A"_s : QString()));
-        for (int i = 5; i <= 11; ++i)
-            w.integer(q.intValue(i));
-        for (int i = 12; i <= 27; ++i)
-            w.text(q.text(i));
-        w.integer(q.intValue(28)).real(q.realValue(29));
-        for (int i = 0; i < 5; ++i)
-            w.text(QString());
-        w.integer(q.intValue(28)).integer(0);
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::customers().packet(q));
 }
 
 wire::Value Service::CariAra(const Args &a)
@@ -185,39 +193,81 @@ Range dayRange(double t1, double t2)
 
 } // namespace
 
+// The orders of a date range by representative; a representative of
+// type 2 sees every representative's orders.
+const AnswerTable &answers::ordersTaken()
+{
+    static const AnswerTable table(
+        u"FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO JOIN TEMSILCI T ON T.SATICINO = C.SATICINO"
+        " JOIN TESLIM TS ON TS.ID = O.TESLIMID JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID"
+        " JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"_s,
+        {
+            sqlField(textField(u"SATICIADI"_s, 50), u"T.ADI"_s),
+            sqlField(floatField(u"IDNO"_s), u"O.IDNO"_s),
+            sqlField(intField(u"CARINO"_s), u"O.CARINO"_s),
+            sqlField(dateField(u"TARIH"_s), u"O.TARIH"_s),
+            constantField(textField(u"KUR"_s, 5), u"TL"_s),
+            constantField(floatField(u"KURTL"_s), 1.0),
+            sqlField(intField(u"VERENIDNO"_s), u"O.VERENIDNO"_s),
+            sqlField(textField(u"KARGO"_s, 50), u"KT.ADI"_s),
+            sqlField(textField(u"TESLIM"_s, 50), u"TS.ADI"_s),
+            sqlField(textField(u"VEREN"_s, 50), u"O.VEREN"_s),
+            sqlField(textField(u"CARIKOD"_s, 25), u"C.CARIKOD"_s),
+            sqlField(textField(u"CARIADI"_s, 100), u"C.CARIADI"_s),
+            computedField(textField(u"DURUM"_s, 100), {u"DURUMNO"_s},
+                          [](const AnswerRow &r) { return orderStateText(r.integer(u"DURUMNO")); }),
+            sqlField(textField(u"KARGOADI"_s, 50), u"KF.ADI"_s),
+            computedField(floatField(u"VERGI"_s), {u"VERGITOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"VERGITOPLAMI")); }),
+            computedField(floatField(u"NETTUTAR"_s), {u"NETTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"NETTOPLAMI")); }),
+            computedField(floatField(u"TUTAR"_s), {u"TUTARTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"TUTARTOPLAMI")); }),
+            sqlValue(u"DURUMNO"_s, u"O.DURUM"_s),
+            sqlValue(u"VERGITOPLAMI"_s, orderLineSum(u"VERGITUTARI"_s)),
+            sqlValue(u"NETTOPLAMI"_s, orderLineSum(u"NETTUTAR"_s)),
+            sqlValue(u"TUTARTOPLAMI"_s, orderLineSum(u"TUTAR"_s)),
+        });
+    return table;
+}
+
 wire::Value Service::RaporAlinanSiparisler(const Args &a)
 {
     const User user = userOf(a, 0);
     if (!user.isRepresentative())
         throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
     const Range r = dayRange(a.real(1), a.real(2));
-    static const QList<wire::FieldDef> fields = {
-        textField(u"SATICIADI"_s, 50), floatField(u"IDNO"_s), intField(u"CARINO"_s), dateField(u"TARIH"_s),
-        textField(u"KUR"_s, 5), floatField(u"KURTL"_s), intField(u"VERENIDNO"_s), textField(u"KARGO"_s, 50),
-        textField(u"TESLIM"_s, 50), textField(u"VEREN"_s, 50), textField(u"CARIKOD"_s, 25),
-        textField(u"CARIADI"_s, 100), textField(u"DURUM"_s, 100), textField(u"KARGOADI"_s, 50),
-        floatField(u"VERGI"_s), floatField(u"NETTUTAR"_s), floatField(u"TUTAR"_s)};
-    // a representative of type 2 sees every representative's orders
-    Query q(db(), u"SELECT T.ADI, O.IDNO, O.CARINO, O.TARIH, O.VERENIDNO, KT.ADI, TS.ADI, O.VEREN, C.CARIKOD,"
-                  " C.CARIADI, O.DURUM, KF.ADI,"
-                  " (SELECT COALESCE(SUM(L.VERGITUTARI), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO),"
-                  " (SELECT COALESCE(SUM(L.NETTUTAR), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO),"
-                  " (SELECT COALESCE(SUM(L.TUTAR), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO)"
-                  " FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO JOIN TEMSILCI T ON T.SATICINO = C.SATICINO"
-                  " JOIN TESLIM TS ON TS.ID = O.TESLIMID JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID"
-                  " JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"
-                  " WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
-                  " ORDER BY T.ADI, O.TARIH, O.IDNO"_s);
+    Query q(db(), answers::ordersTaken().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
+                                                " ORDER BY T.ADI, O.TARIH, O.IDNO"_s));
     q.bind(r.from).bind(r.to).bind(user.type).bind(user.saticino).exec();
-    wire::PacketWriter w(fields);
-    while (q.next()) {
-        w.text(q.text(0)).real(q.realValue(1)).integer(q.intValue(2)).dateTime(q.realValue(3)).text(u"TL"_s)
-            .real(1.0).integer(q.intValue(4)).text(q.text(5)).text(q.text(6)).text(q.text(7)).text(q.text(8))
-            .text(q.text(9)).text(orderStateText(q.intValue(10))).text(q.text(11))
-            .real(wire::round2(q.realValue(12))).real(wire::round2(q.realValue(13)))
-            .real(wire::round2(q.realValue(14)));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::ordersTaken().packet(q));
+}
+
+// The stocks sold most in a date range, by quantity.
+const AnswerTable &answers::bestSellers()
+{
+    static const AnswerTable table(
+        u"FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO JOIN STOK S ON S.STOKNO = L.STOKNO"
+        " JOIN CARI C ON C.CARINO = O.CARINO"_s,
+        {
+            sqlField(textField(u"BARKOD"_s, 50), u"S.BARKOD"_s),
+            sqlField(textField(u"KOD"_s, 50), u"S.URETICIKODU"_s),
+            computedField(textField(u"ADI"_s, 100), {u"STOKADI"_s},
+                          [](const AnswerRow &r) { return r.text(u"STOKADI").left(100); }),
+            sqlField(textField(u"DEPARTMAN"_s, 50), u"S.ANAGRUP"_s),
+            sqlField(floatField(u"MIKTAR"_s), u"SUM(L.MIKTAR)"_s),
+            computedField(floatField(u"NETTUTAR"_s), {u"NETTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"NETTOPLAMI")); }),
+            computedField(floatField(u"TLVERGI"_s), {u"VERGITOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"VERGITOPLAMI")); }),
+            computedField(floatField(u"TUTAR"_s), {u"TUTARTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"TUTARTOPLAMI")); }),
+            sqlValue(u"STOKADI"_s, u"S.ADI"_s),
+            sqlValue(u"NETTOPLAMI"_s, u"SUM(L.NETTUTAR)"_s),
+            sqlValue(u"VERGITOPLAMI"_s, u"SUM(L.VERGITUTARI)"_s),
+            sqlValue(u"TUTARTOPLAMI"_s, u"SUM(L.TUTAR)"_s),
+        });
+    return table;
 }
 
 wire::Value Service::RaporEnCokSatilanStoklar(const Args &a)
@@ -226,24 +276,11 @@ wire::Value Service::RaporEnCokSatilanStoklar(const Args &a)
     if (!user.isRepresentative())
         throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
     const Range r = dayRange(a.real(1), a.real(2));
-    static const QList<wire::FieldDef> fields = {
-        textField(u"BARKOD"_s, 50), textField(u"KOD"_s, 50), textField(u"ADI"_s, 100),
-        textField(u"DEPARTMAN"_s, 50), floatField(u"MIKTAR"_s), floatField(u"NETTUTAR"_s),
-        floatField(u"TLVERGI"_s), floatField(u"TUTAR"_s)};
-    Query q(db(), u"SELECT S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP, SUM(L.MIKTAR), SUM(L.NETTUTAR),"
-                  " SUM(L.VERGITUTARI), SUM(L.TUTAR) FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO"
-                  " JOIN STOK S ON S.STOKNO = L.STOKNO JOIN CARI C ON C.CARINO = O.CARINO"
-                  " WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
-                  " GROUP BY S.STOKNO, S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP"
-                  " ORDER BY SUM(L.MIKTAR) DESC, S.STOKNO LIMIT 500"_s);
+    Query q(db(), answers::bestSellers().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
+                                                " GROUP BY S.STOKNO, S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP"
+                                                " ORDER BY SUM(L.MIKTAR) DESC, S.STOKNO LIMIT 500"_s));
     q.bind(r.from).bind(r.to).bind(user.type).bind(user.saticino).exec();
-    wire::PacketWriter w(fields);
-    while (q.next()) {
-        w.text(q.text(0)).text(q.text(1)).text(q.text(2).left(100)).text(q.text(3)).real(q.realValue(4))
-            .real(wire::round2(q.realValue(5))).real(wire::round2(q.realValue(6)))
-            .real(wire::round2(q.realValue(7)));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::bestSellers().packet(q));
 }
 
 // The three PDF reports of the representative's desk: 6 with a customer
