@@ -527,10 +527,10 @@ void Seeder::statements(int customerCount)
         const int carino = 1001 + c;
         terms.bind(carino).exec();
         terms.next();
-        const int term = terms.intValue(0);
-        const int rep = terms.intValue(1);
-        const double rate = terms.realValue(2);
-        const QString firm = terms.text(3);
+        const int term = terms.intValue(u"VADE");
+        const int rep = terms.intValue(u"SATICINO");
+        const double rate = terms.realValue(u"IND1");
+        const QString firm = terms.text(u"CARIADI");
         double balance = 0;
         for (double date = today - 175 + c % 7; date < today - 1; date += 6 + rng.bounded(10)) {
             const int dice = int(rng.bounded(100));

@@ -48,9 +48,10 @@ Overdue overdueOf(QSqlDatabase db, int carino, double asOf)
     QList<Debit> debits;
     double credit = 0;
     while (q.next()) {
-        if (q.realValue(1) > 0)
-            debits.append({q.realValue(0), q.realValue(0) + q.intValue(3), q.realValue(1)});
-        credit += q.realValue(2);
+        const double date = q.realValue(u"TARIH");
+        if (q.realValue(u"BORC") > 0)
+            debits.append({date, date + q.intValue(u"VADE"), q.realValue(u"BORC")});
+        credit += q.realValue(u"ALACAK");
     }
     Overdue o;
     for (Debit &d : debits) {
@@ -184,9 +185,9 @@ wire::Value Service::FaturaGetir(const Args &a)
     const int idno = a.integer(1);
     Query h(db(), u"SELECT CARINO, TUR FROM HAREKET WHERE IDNO = ?"_s);
     h.bind(idno).exec();
-    if (!h.next() || (h.intValue(1) != 1 && h.intValue(1) != 4))
+    if (!h.next() || (h.intValue(u"TUR") != 1 && h.intValue(u"TUR") != 4))
         throw Refusal(u"Fatura bulunamadı: %1"_s.arg(idno));
-    if (h.intValue(0) != carino)
+    if (h.intValue(u"CARINO") != carino)
         throw Refusal(u"Fatura %1 bu cariye ait değil."_s.arg(idno));
     Query q(db(), answers::invoiceLines().select(u"WHERE F.IDNO = ? ORDER BY F.SIRANO"_s));
     q.bind(idno).exec();
@@ -267,15 +268,15 @@ wire::Value Service::SAnalPosPdfVer(const Args &a)
         return wire::Value::stream(QByteArray()); // count 0: no document
     const QStringList header = {
         u"Varko Otomotiv Yedek Parça San. ve Tic. A.Ş."_s,
-        u"Dekont No: %1"_s.arg(q.intValue(0)),
-        u"Cari: %1 %2"_s.arg(q.text(7), q.text(8)),
-        u"Tahsilat Evrak No: %1"_s.arg(q.text(6)),
-        u"İşlem Tarihi: %1"_s.arg(dateText(q.realValue(4))),
+        u"Dekont No: %1"_s.arg(q.intValue(u"SIRANO")),
+        u"Cari: %1 %2"_s.arg(q.text(u"CARIKOD"), q.text(u"CARIADI")),
+        u"Tahsilat Evrak No: %1"_s.arg(q.text(u"EVRAKNO")),
+        u"İşlem Tarihi: %1"_s.arg(dateText(q.realValue(u"TARIH"))),
     };
     media::PdfTable table;
     table.columns = {u"Kart No"_s, u"Kart Sahibi"_s, u"Onay Kodu"_s, u"Tutar (TL)"_s};
     table.widths = {3, 4, 2, 2};
-    table.rows = {{q.text(1), q.text(2), q.text(5), moneyText(q.realValue(3))}};
+    table.rows = {{q.text(u"KARTNO"), q.text(u"KARTSAHIBI"), q.text(u"ONAYKODU"), moneyText(q.realValue(u"TUTAR"))}};
     return wire::Value::stream(media::pdfDocument(u"Sanal Pos Ödeme Dekontu"_s, header, table,
                                                   {u"Ödemeniz için teşekkür ederiz."_s}));
 }

@@ -186,9 +186,9 @@ wire::Value Service::SepetEkle2(const Args &a)
     s.bind(stokno).exec();
     if (!s.next())
         throw Refusal(u"Stok bulunamadı: %1"_s.arg(stokno));
-    if (s.text(0) != barkod)
+    if (s.text(u"BARKOD") != barkod)
         throw Refusal(u"Stok kodu (%1) stok numarasıyla (%2) uyuşmuyor."_s.arg(barkod).arg(stokno));
-    const QString name = s.text(1);
+    const QString name = s.text(u"ADI");
     const LineAmounts amounts = lineAmounts(miktar, fiyat, kdv, rates);
     m_store.write([&](QSqlDatabase &db) {
         Query c(db, u"SELECT COUNT(*) FROM SEPET WHERE CARINO = ?"_s);
@@ -224,12 +224,12 @@ wire::Value Service::SepetGuncelle2(const Args &a)
     m_store.write([&](QSqlDatabase &db) {
         Query q(db, u"SELECT CARINO, BARKOD, STOKNO FROM SEPET WHERE SIRANO = ?"_s);
         q.bind(line).exec();
-        if (!q.next() || q.intValue(0) != carino)
+        if (!q.next() || q.intValue(u"CARINO") != carino)
             throw Refusal(u"Sepette böyle bir satır yok: %1"_s.arg(line));
-        if (q.text(1) != barkod)
+        if (q.text(u"BARKOD") != barkod)
             throw Refusal(u"Stok kodu (%1) sepet satırıyla uyuşmuyor."_s.arg(barkod));
         const int stokno = a.integer(2);
-        if (stokno != 0 && stokno != q.intValue(2))
+        if (stokno != 0 && stokno != q.intValue(u"STOKNO"))
             throw Refusal(u"Stok numarası sepet satırıyla uyuşmuyor."_s);
         Query(db, u"UPDATE SEPET SET KDV = ?, VERENIDNO = ? WHERE SIRANO = ?"_s)
             .bind(kdv).bind(user.sirano).bind(line).exec();
@@ -555,23 +555,23 @@ wire::Value Service::SiparisAytintisiDip(const Args &a)
 {
     const int carino = a.integer(0);
     const int idno = a.integer(1);
-    Query q(db(), u"SELECT O.VERENINNOTU, O.DURUM, O.VEREN, KF.ADI, O.ALANNOTU, T.ADI, KT.ADI, O.SATICINOTU,"
-                  " O.CARINO FROM SIPARIS O JOIN TESLIM T ON T.ID = O.TESLIMID"
+    Query q(db(), u"SELECT O.VERENINNOTU, O.DURUM, O.VEREN, KF.ADI AS KARGOFIRMA, O.ALANNOTU, T.ADI AS TESLIM,"
+                  " KT.ADI AS KARGOTUR, O.SATICINOTU, O.CARINO FROM SIPARIS O JOIN TESLIM T ON T.ID = O.TESLIMID"
                   " JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"
                   " WHERE O.IDNO = ?"_s);
     q.bind(idno).exec();
     // customer number 0 asks for any order; another one must match
-    if (!q.next() || (carino != 0 && q.intValue(8) != carino))
+    if (!q.next() || (carino != 0 && q.intValue(u"CARINO") != carino))
         return wire::Value::nullObject();
     wire::TSiparisDipAyrinti d;
-    d.setSizinMesaj(q.text(0));
-    d.setDurumu(orderStateText(q.intValue(1)));
-    d.setVeren(q.text(2));
-    d.setKargo(q.text(3));
-    d.setBizimMesaj(q.text(4));
-    d.setTeslimCinsi(q.text(5));
-    d.setKargoCinsi(q.text(6));
-    d.setSaticiNotu(q.text(7));
+    d.setSizinMesaj(q.text(u"VERENINNOTU"));
+    d.setDurumu(orderStateText(q.intValue(u"DURUM")));
+    d.setVeren(q.text(u"VEREN"));
+    d.setKargo(q.text(u"KARGOFIRMA"));
+    d.setBizimMesaj(q.text(u"ALANNOTU"));
+    d.setTeslimCinsi(q.text(u"TESLIM"));
+    d.setKargoCinsi(q.text(u"KARGOTUR"));
+    d.setSaticiNotu(q.text(u"SATICINOTU"));
     return wire::Value::object(wire::marshal(d));
 }
 
@@ -615,20 +615,20 @@ wire::Value Service::balanceChange(const Args &a, const QString &method)
                     " L.KDV, L.IND1, L.IND2, L.IND3, L.IND4 FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO"
                     " WHERE L.STOKHAR_NO = ?"_s);
         q.bind(orderLine).exec();
-        if (!q.next() || q.intValue(0) != carino || q.intValue(1) != basketLine)
+        if (!q.next() || q.intValue(u"CARINO") != carino || q.intValue(u"SEPETSIRANO") != basketLine)
             throw Refusal(u"Böyle bir sipariş bakiyesi yok: %1"_s.arg(orderLine));
-        if (q.text(3) != barkod || (stokno != 0 && stokno != q.intValue(2)))
+        if (q.text(u"BARKOD") != barkod || (stokno != 0 && stokno != q.intValue(u"STOKNO")))
             throw Refusal(u"Stok bilgisi sipariş bakiyesiyle uyuşmuyor."_s);
         if (!priceChange && stokno == 0)
             throw Refusal(u"Stok numarası eksik."_s);
-        const double ordered = q.realValue(4);
-        const double delivered = q.realValue(5);
+        const double ordered = q.realValue(u"MIKTAR");
+        const double delivered = q.realValue(u"TESLIMEDILEN");
         const double open = ordered - delivered;
         if (open <= 0)
             throw Refusal(u"Bu satırın açık bakiyesi yok."_s);
-        double price = q.realValue(6);
-        const double kdv = q.realValue(7);
-        Rates rates{q.realValue(8), q.realValue(9), q.realValue(10), q.realValue(11)};
+        double price = q.realValue(u"BIRIMFIYAT");
+        const double kdv = q.realValue(u"KDV");
+        Rates rates{q.realValue(u"IND1"), q.realValue(u"IND2"), q.realValue(u"IND3"), q.realValue(u"IND4")};
         double quantity = ordered;
         if (method == u"BakiyeDuzenle"_s) {
             if (std::fabs(adet - ordered) > 1e-9 || std::fabs(bakiye - open) > 1e-9)

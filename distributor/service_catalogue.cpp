@@ -272,10 +272,10 @@ namespace {
 wire::TAcilisEkran entryOf(Query &q)
 {
     wire::TAcilisEkran e;
-    e.setSiraNo(q.intValue(0));
-    e.setBaslik(q.text(1));
-    e.setArama(q.text(2));
-    e.setResim(media::toHexText(q.value(3).toByteArray()));
+    e.setSiraNo(q.intValue(u"SIRA"));
+    e.setBaslik(q.text(u"BASLIK"));
+    e.setArama(q.text(u"ARAMA"));
+    e.setResim(media::toHexText(q.value(u"RESIM").toByteArray()));
     return e;
 }
 

@@ -43,7 +43,8 @@ wire::Value Service::BuyukGetir(const Args &a)
     wire::TSonucBilgisi r;
     r.setBILGISAYARID(device);
     Query q(db(), u"SELECT K.SIRANO, K.ADI, K.SIFRE, K.AKTIF, K.TIP, K.CARINO, K.SATICINO, K.MAIL, K.VERSIYON,"
-                  " T.ADI, T.TELEFON, T.MAIL, C.CARIKOD, C.CARIADI FROM CIHAZ D"
+                  " T.ADI AS SATICIADI, T.TELEFON AS SATICITELEFON, T.MAIL AS SATICIMAIL, C.CARIKOD, C.CARIADI"
+                  " FROM CIHAZ D"
                   " JOIN KULLANICI K ON K.SIRANO = D.KULLANICI JOIN TEMSILCI T ON T.SATICINO = K.SATICINO"
                   " LEFT JOIN CARI C ON C.CARINO = K.CARINO WHERE D.BILGISAYARID = ?"_s);
     q.bind(device).exec();
@@ -51,20 +52,20 @@ wire::Value Service::BuyukGetir(const Args &a)
     // offers the request form (a null object would read as a failure)
     if (device.isEmpty() || !q.next())
         return wire::Value::object(wire::marshal(r));
-    r.setSirano(q.intValue(0));
-    r.setADI(q.text(1));
-    r.setSIFRE(q.text(2));
-    r.setAKTIF(q.intValue(3));
-    r.setMusteriTipi(q.intValue(4));
-    r.setCARINO(q.intValue(5));
-    r.setSaticiNo(q.intValue(6));
-    r.setKullanicimail(q.text(7));
-    r.setVersion(q.intValue(8));
-    r.setSaticiAdi(q.text(9));
-    r.setSaticiTelefon(q.text(10));
-    r.setSaticiMail(q.text(11));
-    r.setcarikod(q.text(12));
-    r.setCariAdi(q.text(13));
+    r.setSirano(q.intValue(u"SIRANO"));
+    r.setADI(q.text(u"ADI"));
+    r.setSIFRE(q.text(u"SIFRE"));
+    r.setAKTIF(q.intValue(u"AKTIF"));
+    r.setMusteriTipi(q.intValue(u"TIP"));
+    r.setCARINO(q.intValue(u"CARINO"));
+    r.setSaticiNo(q.intValue(u"SATICINO"));
+    r.setKullanicimail(q.text(u"MAIL"));
+    r.setVersion(q.intValue(u"VERSIYON"));
+    r.setSaticiAdi(q.text(u"SATICIADI"));
+    r.setSaticiTelefon(q.text(u"SATICITELEFON"));
+    r.setSaticiMail(q.text(u"SATICIMAIL"));
+    r.setcarikod(q.text(u"CARIKOD"));
+    r.setCariAdi(q.text(u"CARIADI"));
     r.setVarmi(true);
     return wire::Value::object(wire::marshal(r));
 }
@@ -159,14 +160,14 @@ wire::Value Service::TusSonuclariVer(const Args &a)
 {
     const User user = userOf(a, 0);
     Query q(db(), user.isRepresentative()
-                      ? u"SELECT O.DURUM, COUNT(*) FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO"
+                      ? u"SELECT O.DURUM, COUNT(*) AS ADET FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO"
                         " WHERE C.SATICINO = ? GROUP BY O.DURUM"_s
-                      : u"SELECT O.DURUM, COUNT(*) FROM SIPARIS O WHERE O.CARINO = ? GROUP BY O.DURUM"_s);
+                      : u"SELECT O.DURUM, COUNT(*) AS ADET FROM SIPARIS O WHERE O.CARINO = ? GROUP BY O.DURUM"_s);
     q.bind(user.isRepresentative() ? user.saticino : user.carino).exec();
     wire::TTusSonuclari t;
     while (q.next()) {
-        const int n = q.intValue(1);
-        switch (q.intValue(0)) {
+        const int n = q.intValue(u"ADET");
+        switch (q.intValue(u"DURUM")) {
         case 2: t.setAlindi(n); break;
         case 3: t.setOnaylandi(n); break;
         case 4: t.setGoruldu(n); break;
@@ -296,13 +297,13 @@ wire::Value Service::RaporGetir(const Args &a)
     const Range r = dayRange(a.real(5), a.real(6));
     Query u(db(), u"SELECT TIP, SATICINO, AKTIF, ADI FROM KULLANICI WHERE SIRANO = ?"_s);
     u.bind(userNo).exec();
-    if (!u.next() || u.intValue(2) != 1 || (u.intValue(0) != 1 && u.intValue(0) != 2))
+    if (!u.next() || u.intValue(u"AKTIF") != 1 || (u.intValue(u"TIP") != 1 && u.intValue(u"TIP") != 2))
         throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
     User user;
     user.sirano = userNo;
-    user.type = u.intValue(0);
-    user.saticino = u.intValue(1);
-    user.name = u.text(3);
+    user.type = u.intValue(u"TIP");
+    user.saticino = u.intValue(u"SATICINO");
+    user.name = u.text(u"ADI");
     if (report != 6 && report != 7)
         throw Refusal(u"Bilinmeyen rapor numarası: %1"_s.arg(report));
     if (carino != 0)
@@ -314,7 +315,7 @@ wire::Value Service::RaporGetir(const Args &a)
         Query c(db(), u"SELECT CARIKOD, CARIADI FROM CARI WHERE CARINO = ?"_s);
         c.bind(no).exec();
         c.next();
-        return c.text(0) + u' ' + c.text(1);
+        return c.text(u"CARIKOD") + u' ' + c.text(u"CARIADI");
     };
     auto balanceUntil = [&](int no, double until) {
         Query b(db(), u"SELECT COALESCE(SUM(BORC - ALACAK), 0) FROM HAREKET WHERE CARINO = ? AND TARIH < ?"_s);
@@ -338,15 +339,15 @@ wire::Value Service::RaporGetir(const Args &a)
         static const QStringList kinds = {QString(), u"Satış Faturası"_s, u"Tahsilat"_s, u"Tediye"_s,
                                           u"İade Faturası"_s};
         while (q.next())
-            table.rows.append({dateText(q.realValue(0)), kinds.value(q.intValue(1)), q.text(2),
-                               moneyText(q.realValue(3)), moneyText(q.realValue(4))});
+            table.rows.append({dateText(q.realValue(u"TARIH")), kinds.value(q.intValue(u"TUR")), q.text(u"EVRAKNO"),
+                               moneyText(q.realValue(u"BORC")), moneyText(q.realValue(u"ALACAK"))});
         footer << u"Bakiye: %1 TL"_s.arg(moneyText(balanceUntil(carino, r.to)));
     } else if (report == 6) {
         title = u"Cari Toplu Alacak Vadeleri"_s;
         header << u"Tarih: %1"_s.arg(dateText(r.from));
         // "." asks for every customer the user may see; a representative
         // of type 1 sees only his own
-        Query q(db(), u"SELECT C.CARINO, C.CARIKOD, C.CARIADI, C.VADE, T.ADI FROM CARI C"
+        Query q(db(), u"SELECT C.CARINO, C.CARIKOD, C.CARIADI, C.VADE, T.ADI AS SATICIADI FROM CARI C"
                       " JOIN TEMSILCI T ON T.SATICINO = C.SATICINO WHERE (? = 2 OR C.SATICINO = ?)"
                       " ORDER BY T.ADI, C.CARIADI"_s);
         q.bind(user.type).bind(user.saticino).exec();
@@ -354,9 +355,9 @@ wire::Value Service::RaporGetir(const Args &a)
         table.widths = {2, 5, 3, 1, 2};
         double total = 0;
         while (q.next()) {
-            const double b = balanceUntil(q.intValue(0), r.to);
+            const double b = balanceUntil(q.intValue(u"CARINO"), r.to);
             total = wire::round2(total + b);
-            table.rows.append({q.text(1), q.text(2), q.text(4), q.text(3), moneyText(b)});
+            table.rows.append({q.text(u"CARIKOD"), q.text(u"CARIADI"), q.text(u"SATICIADI"), q.text(u"VADE"), moneyText(b)});
         }
         footer << u"Toplam Alacak: %1 TL"_s.arg(moneyText(total));
     } else {
@@ -368,10 +369,10 @@ wire::Value Service::RaporGetir(const Args &a)
         q.bind(carino).bind(r.from).bind(r.to).exec();
         QMap<QString, std::array<double, 4>> months; // yyyy-MM: sales, returns, collections, payments
         while (q.next()) {
-            const QString key = wire::fromOleDate(q.realValue(0)).date().toString(u"yyyy-MM"_s);
+            const QString key = wire::fromOleDate(q.realValue(u"TARIH")).date().toString(u"yyyy-MM"_s);
             auto &m = months[key];
-            const int kind = q.intValue(1);
-            const double amount = kind == 1 || kind == 3 ? q.realValue(2) : q.realValue(3);
+            const int kind = q.intValue(u"TUR");
+            const double amount = kind == 1 || kind == 3 ? q.realValue(u"BORC") : q.realValue(u"ALACAK");
             m[kind - 1] = wire::round2(m[kind - 1] + amount);
         }
         table.columns = {u"Ay"_s, u"Satış"_s, u"İade"_s, u"Tahsilat"_s, u"Tediye"_s};
@@ -389,7 +390,8 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
     const QString device = a.text(1);
     if (a.integer(0) < 0)
         throw Refusal(u"Sıra numarası sıfırdan küçük olamaz."_s);
-    Query q(db(), u"SELECT K.ADI, K.SIFRE, K.MAIL, K.CARINO, T.ADI, T.MAIL, T.TELEFON FROM CIHAZ D"
+    Query q(db(), u"SELECT K.ADI, K.SIFRE, K.MAIL, K.CARINO, T.ADI AS SATICIADI, T.MAIL AS SATICIMAIL,"
+                  " T.TELEFON AS SATICITELEFON FROM CIHAZ D"
                   " JOIN KULLANICI K ON K.SIRANO = D.KULLANICI JOIN TEMSILCI T ON T.SATICINO = K.SATICINO"
                   " WHERE D.BILGISAYARID = ?"_s);
     q.bind(device).exec();
@@ -397,13 +399,13 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
         return wire::Value::nullObject();
     wire::TMobilCariBilgisi card;
     card.setBILGISAYARID(device);
-    card.setKULLANICIADI(q.text(0));
-    card.setSIFRE(q.text(1));
-    card.setMAIL(q.text(2));
-    card.setSATICIADI(q.text(4));
-    card.setSATICIMAIL(q.text(5));
-    card.setSATICITELEFON(q.text(6));
-    const int carino = q.intValue(3);
+    card.setKULLANICIADI(q.text(u"ADI"));
+    card.setSIFRE(q.text(u"SIFRE"));
+    card.setMAIL(q.text(u"MAIL"));
+    card.setSATICIADI(q.text(u"SATICIADI"));
+    card.setSATICIMAIL(q.text(u"SATICIMAIL"));
+    card.setSATICITELEFON(q.text(u"SATICITELEFON"));
+    const int carino = q.intValue(u"CARINO");
     if (carino == 0) {
         // a representative's workstation: the distributor's own card
         card.setCARIADI(u"Varko Otomotiv Yedek Parça San. ve Tic. A.Ş."_s);
@@ -414,39 +416,39 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
         card.setULKE(u"Türkiye"_s);
         card.setTEL1(u"0212 671 00 00"_s);
         card.setEMAIL(u"bilgi@varko.com.tr"_s);
-        card.setYETKILI(q.text(4));
+        card.setYETKILI(q.text(u"SATICIADI"));
         return wire::Value::object(wire::marshal(card));
     }
     Query c(db(), u"SELECT C.CARIKOD, C.CARIADI, C.IL, C.FAX1, C.FAX2, C.EMAIL, C.VERGIDAIRESI, C.VERGINO,"
                   " C.YETKILI, C.ANAGRUP, C.ALTGRUP, C.TEL1, C.TEL2, C.GSM, C.ADRES1, C.ADRES2, C.ULKE, C.OZELKOD,"
-                  " C.ILCE, (SELECT COALESCE(SUM(H.BORC), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO),"
-                  " (SELECT COALESCE(SUM(H.ALACAK), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO)"
+                  " C.ILCE, (SELECT COALESCE(SUM(H.BORC), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO) AS BORC,"
+                  " (SELECT COALESCE(SUM(H.ALACAK), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO) AS ALACAK"
                   " FROM CARI C WHERE C.CARINO = ?"_s);
     c.bind(carino).exec();
     if (!c.next())
         return wire::Value::nullObject();
     card.setCARINO(carino);
-    card.setCARIKOD(c.text(0));
-    card.setCARIADI(c.text(1));
-    card.setSEHIR(c.text(2));
-    card.setFAX1(c.text(3));
-    card.setFAX2(c.text(4));
-    card.setEMAIL(c.text(5));
-    card.setVERGIDAIRESI(c.text(6));
-    card.setVERGINO(c.text(7));
-    card.setYETKILI(c.text(8));
-    card.setAnaGrup(c.text(9));
-    card.setAltGrup(c.text(10));
-    card.setTEL1(c.text(11));
-    card.setTEL2(c.text(12));
-    card.setGSM(c.text(13));
-    card.setADRES1(c.text(14));
-    card.setADRES2(c.text(15));
-    card.setULKE(c.text(16));
-    card.setOzelKod(c.text(17));
-    card.setILCE(c.text(18));
-    const double debit = wire::round2(c.realValue(19));
-    const double credit = wire::round2(c.realValue(20));
+    card.setCARIKOD(c.text(u"CARIKOD"));
+    card.setCARIADI(c.text(u"CARIADI"));
+    card.setSEHIR(c.text(u"IL"));
+    card.setFAX1(c.text(u"FAX1"));
+    card.setFAX2(c.text(u"FAX2"));
+    card.setEMAIL(c.text(u"EMAIL"));
+    card.setVERGIDAIRESI(c.text(u"VERGIDAIRESI"));
+    card.setVERGINO(c.text(u"VERGINO"));
+    card.setYETKILI(c.text(u"YETKILI"));
+    card.setAnaGrup(c.text(u"ANAGRUP"));
+    card.setAltGrup(c.text(u"ALTGRUP"));
+    card.setTEL1(c.text(u"TEL1"));
+    card.setTEL2(c.text(u"TEL2"));
+    card.setGSM(c.text(u"GSM"));
+    card.setADRES1(c.text(u"ADRES1"));
+    card.setADRES2(c.text(u"ADRES2"));
+    card.setULKE(c.text(u"ULKE"));
+    card.setOzelKod(c.text(u"OZELKOD"));
+    card.setILCE(c.text(u"ILCE"));
+    const double debit = wire::round2(c.realValue(u"BORC"));
+    const double credit = wire::round2(c.realValue(u"ALACAK"));
     card.setTLBORC(debit);
     card.setTLALACAK(credit);
     card.setTLBAKIYE(wire::round2(debit - credit));
