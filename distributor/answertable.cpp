@@ -81,14 +81,18 @@ AnswerTable::AnswerTable(const QString &from, const QList<AnswerColumn> &columns
     , m_columns(columns)
     , m_nulls(nulls)
 {
+    QStringList selected;
     for (const AnswerColumn &c : m_columns) {
         if (c.isSent())
             m_fields.append(c.field);
+        if (c.isSelected())
+            selected.append(c.sql + u" AS \""_s + c.name() + u'"');
         QList<int> reads;
         for (const QString &name : c.reads)
             reads.append(indexOf(name));
         m_reads.append(reads);
     }
+    m_selectList = u"SELECT "_s + selected.join(u", "_s);
     check();
 }
 
@@ -146,12 +150,7 @@ void AnswerTable::check() const
 
 QString AnswerTable::select(const QString &rest) const
 {
-    QStringList list;
-    for (const AnswerColumn &c : m_columns) {
-        if (c.isSelected())
-            list.append(c.sql + u" AS \""_s + c.name() + u'"');
-    }
-    QStringList parts{u"SELECT "_s + list.join(u", "_s)};
+    QStringList parts{m_selectList};
     if (!m_from.isEmpty())
         parts.append(m_from);
     if (!rest.isEmpty())
@@ -159,26 +158,30 @@ QString AnswerTable::select(const QString &rest) const
     return parts.join(u' ');
 }
 
-// One row at a time of an executed query: selected values are read from
-// the result by name, computed ones made once per row when first needed.
+// One row at a time of an executed query: a selected value is read from
+// the result by name, a computed one made once per row when first needed.
 class AnswerTable::RowMaker
 {
 public:
     RowMaker(const AnswerTable &table, Query &query, const QVariantHash &request)
         : m_table(table)
         , m_query(query)
-        , m_request(request)
         , m_made(table.m_columns.size(), false)
-        , m_values(table.m_columns.size())
+        , m_computed(table.m_columns.size())
+        , m_previous(table.m_columns.size())
     {
-        for (const AnswerColumn &c : table.m_columns)
+        for (const AnswerColumn &c : table.m_columns) {
             m_resultColumns.append(c.isSelected() ? query.column(c.name()) : -1);
+            m_fixed.append(c.kind == AnswerColumn::Kind::Request ? request.value(c.name()) : c.constant);
+        }
     }
 
     bool next()
     {
+        // the finished row becomes the previous one; what m_computed then
+        // holds is stale until made again, as m_made says
         if (m_started)
-            m_previous = m_values;
+            m_previous.swap(m_computed);
         m_started = true;
         m_made.fill(false);
         return m_query.next();
@@ -190,28 +193,28 @@ public:
         switch (c.kind) {
         case AnswerColumn::Kind::Sql:
         case AnswerColumn::Kind::SqlValue: return m_query.value(m_resultColumns[column]);
-        case AnswerColumn::Kind::Constant: return c.constant;
-        case AnswerColumn::Kind::Request: return m_request.value(c.name());
+        case AnswerColumn::Kind::Constant:
+        case AnswerColumn::Kind::Request: return m_fixed[column];
         case AnswerColumn::Kind::Computed: break;
         }
         if (!m_made[column]) {
-            m_values[column] = c.compute(AnswerRow(*this, column));
+            m_computed[column] = c.compute(AnswerRow(*this, column));
             m_made[column] = true;
         }
-        return m_values[column];
+        return m_computed[column];
     }
 
-    QVariant previous(int column) const { return m_previous.value(column); }
+    QVariant previous(int column) const { return m_previous[column]; }
     const AnswerTable &table() const { return m_table; }
 
 private:
     const AnswerTable &m_table;
     Query &m_query;
-    const QVariantHash &m_request;
     QList<int> m_resultColumns; // -1 for what is not selected
+    QList<QVariant> m_fixed;    // constants and request values
     QList<bool> m_made;
-    QList<QVariant> m_values;   // computed values of the current row
-    QList<QVariant> m_previous; // and of the row before
+    QList<QVariant> m_computed; // of the current row
+    QList<QVariant> m_previous; // of the row before
     bool m_started = false;
 };
 

@@ -91,6 +91,7 @@ private:
     QList<AnswerColumn> m_columns;
     Nulls m_nulls;
     QList<wire::FieldDef> m_fields;
+    QString m_selectList; // SELECT and each selected column AS its name
     QList<QList<int>> m_reads; // per column: the columns its reads name
 };
 

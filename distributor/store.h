@@ -5,7 +5,7 @@
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -61,7 +61,10 @@ public:
 private:
     QSqlQuery m_query;
     QString m_sql;
-    QSqlRecord m_columns; // the result's column names, known after exec()
+    // result column by case-folded name, -1 for a name held twice; made
+    // on the first read by name after exec()
+    mutable QHash<QString, int> m_columns;
+    mutable bool m_columnsKnown = false;
 };
 
 // The distributor's database: one file, one connection per thread (a Qt
