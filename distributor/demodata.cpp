@@ -142,10 +142,11 @@ struct Seeder
     QRandomGenerator rng{kSeed};
     double today = 0;
     int stocks = 0;
-    QList<double> listPrices; // by stock number - 1
-    QList<double> kdvs;
-    QList<QString> names;
-    QList<QString> codes;
+    // braces: the seeder is made by naming its first three members only
+    QList<double> listPrices{}; // by stock number - 1
+    QList<double> kdvs{};
+    QList<QString> names{};
+    QList<QString> codes{};
     int invoiceSerial = 0;
     int collectionSerial = 0;
     int paymentSerial = 0;
