@@ -142,10 +142,11 @@ struct Seeder
     QRandomGenerator rng{kSeed};
     double today = 0;
     int stocks = 0;
-    QList<double> listPrices; // by stock number - 1
-    QList<double> kdvs;
-    QList<QString> names;
-    QList<QString> codes;
+    // braces: the seeder is made by naming its first three members only
+    QList<double> listPrices{}; // by stock number - 1
+    QList<double> kdvs{};
+    QList<QString> names{};
+    QList<QString> codes{};
     int invoiceSerial = 0;
     int collectionSerial = 0;
     int paymentSerial = 0;
@@ -527,10 +528,10 @@ void Seeder::statements(int customerCount)
         const int carino = 1001 + c;
         terms.bind(carino).exec();
         terms.next();
-        const int term = terms.intValue(0);
-        const int rep = terms.intValue(1);
-        const double rate = terms.realValue(2);
-        const QString firm = terms.text(3);
+        const int term = terms.intValue(u"VADE");
+        const int rep = terms.intValue(u"SATICINO");
+        const double rate = terms.realValue(u"IND1");
+        const QString firm = terms.text(u"CARIADI");
         double balance = 0;
         for (double date = today - 175 + c % 7; date < today - 1; date += 6 + rng.bounded(10)) {
             const int dice = int(rng.bounded(100));

@@ -172,16 +172,16 @@ Service::User Service::userOf(const Args &args, int ordinal)
     Query q(db(), u"SELECT K.SIRANO, K.TIP, K.CARINO, K.SATICINO, K.ADI, K.SIFRE, K.AKTIF FROM KULLANICI K"
                   " JOIN CIHAZ C ON C.KULLANICI = K.SIRANO WHERE K.SIRANO = ? AND C.BILGISAYARID = ?"_s);
     q.bind(record->Sirano()).bind(record->BILGISAYARID()).exec();
-    if (!q.next() || q.text(4) != record->ADI() || q.text(5) != record->SIFRE())
+    if (!q.next() || q.text(u"ADI") != record->ADI() || q.text(u"SIFRE") != record->SIFRE())
         throw Refusal(u"Oturum bilgisi geçersiz: bu bilgisayar ve kullanıcı tanınmıyor."_s);
-    if (q.intValue(6) != 1)
+    if (q.intValue(u"AKTIF") != 1)
         throw Refusal(u"Kullanıcı etkin değil."_s);
     User u;
-    u.sirano = q.intValue(0);
-    u.type = q.intValue(1);
-    u.carino = q.intValue(2);
-    u.saticino = q.intValue(3);
-    u.name = q.text(4);
+    u.sirano = q.intValue(u"SIRANO");
+    u.type = q.intValue(u"TIP");
+    u.carino = q.intValue(u"CARINO");
+    u.saticino = q.intValue(u"SATICINO");
+    u.name = q.text(u"ADI");
     return u;
 }
 
@@ -220,17 +220,6 @@ QList<int> Service::customersOf(const User &user)
     return out;
 }
 
-QByteArray Service::packet(const QList<wire::FieldDef> &fields, Query &query)
-{
-    wire::PacketWriter w(fields);
-    const int n = int(fields.size());
-    while (query.next()) {
-        for (int i = 0; i < n; ++i)
-            w.value(query.value(i));
-    }
-    return w.finish();
-}
-
 void Service::orderStep(const QString &step)
 {
     if (m_orderStepHook)
@@ -243,11 +232,11 @@ std::optional<Service::Picture> Service::stockPicture(int stokno)
     q.bind(stokno).exec();
     if (!q.next())
         return std::nullopt;
-    const auto kind = media::PictureKind(q.intValue(2));
+    const auto kind = media::PictureKind(q.intValue(u"RESIM"));
     if (kind == media::PictureKind::None)
         return std::nullopt;
     Picture p;
-    p.bytes = media::stockPicture(stokno, q.text(0), q.text(1), kind);
+    p.bytes = media::stockPicture(stokno, q.text(u"ADI"), q.text(u"MARKA"), kind);
     p.contentType = kind == media::PictureKind::Png ? "image/png" : "image/jpeg";
     return p;
 }

@@ -66,7 +66,7 @@ private:
     void requireCustomer(const User &user, int carino);
     void requireCustomerExists(int carino);
     QList<int> customersOf(const User &user);
-    QByteArray packet(const QList<wire::FieldDef> &fields, Query &query);
+    // the stock list of `query` with the customer's prices
     QByteArray stockPacket(Query &query, int carino, bool withCampaigns);
     void orderStep(const QString &step);
 

@@ -1,6 +1,7 @@
 // Customer account: statement, invoices, collections, card receipts and
 // the balance and overdue texts.
 
+#include "answers.h"
 #include "media.h"
 #include "service.h"
 
@@ -47,9 +48,10 @@ Overdue overdueOf(QSqlDatabase db, int carino, double asOf)
     QList<Debit> debits;
     double credit = 0;
     while (q.next()) {
-        if (q.realValue(1) > 0)
-            debits.append({q.realValue(0), q.realValue(0) + q.intValue(3), q.realValue(1)});
-        credit += q.realValue(2);
+        const double date = q.realValue(u"TARIH");
+        if (q.realValue(u"BORC") > 0)
+            debits.append({date, date + q.intValue(u"VADE"), q.realValue(u"BORC")});
+        credit += q.realValue(u"ALACAK");
     }
     Overdue o;
     for (Debit &d : debits) {
@@ -66,28 +68,115 @@ Overdue overdueOf(QSqlDatabase db, int carino, double asOf)
 
 } // namespace
 
+// The customer's movements in date order with the running balance; D says
+// whether it is a debit (B) or a credit (A) balance.
+const AnswerTable &answers::statement()
+{
+    static const AnswerTable table(u"FROM HAREKET H"_s, {
+        sqlField(intField(u"CARINO"_s), u"H.CARINO"_s),
+        sqlField(dateField(u"TARIH"_s), u"H.TARIH"_s),
+        computedField(textField(u"TURADI"_s, 30), {u"TUR"_s},
+                      [](const AnswerRow &r) { return movementKindText(r.integer(u"TUR")); }),
+        sqlField(textField(u"EVRAK"_s, 30), u"H.EVRAKNO"_s),
+        sqlField(floatField(u"BORC"_s), u"H.BORC"_s),
+        sqlField(floatField(u"ALACAK"_s), u"H.ALACAK"_s),
+        constantField(textField(u"KUR"_s, 5), u"TL"_s),
+        // rounded after every addition, as money is
+        computedField(floatField(u"BAKIYE"_s), {u"BORC"_s, u"ALACAK"_s}, [](const AnswerRow &r) {
+            return wire::round2(r.previous().toDouble() + r.real(u"BORC") - r.real(u"ALACAK"));
+        }),
+        computedField(textField(u"D"_s, 1), {u"BAKIYE"_s}, [](const AnswerRow &r) {
+            const double balance = r.real(u"BAKIYE");
+            return balance > 0 ? u"B"_s : (balance < 0 ? u"A"_s : u" "_s);
+        }),
+        sqlField(intField(u"IDNO"_s), u"H.IDNO"_s),
+        sqlField(textField(u"ACIKLAMA"_s, 100), u"H.ACIKLAMA"_s),
+        sqlValue(u"TUR"_s, u"H.TUR"_s),
+    });
+    return table;
+}
+
 wire::Value Service::CariEkstreVer(const Args &a)
 {
     const int carino = a.integer(0);
     requireCustomerExists(carino);
-    static const QList<wire::FieldDef> fields = {
-        intField(u"CARINO"_s), dateField(u"TARIH"_s), textField(u"TURADI"_s, 30), textField(u"EVRAK"_s, 30),
-        floatField(u"BORC"_s), floatField(u"ALACAK"_s), textField(u"KUR"_s, 5), floatField(u"BAKIYE"_s),
-        textField(u"D"_s, 1), intField(u"IDNO"_s), textField(u"ACIKLAMA"_s, 100)};
-    Query q(db(), u"SELECT CARINO, TARIH, TUR, EVRAKNO, BORC, ALACAK, IDNO, ACIKLAMA FROM HAREKET"
-                  " WHERE CARINO = ? ORDER BY TARIH, IDNO"_s);
+    Query q(db(), answers::statement().select(u"WHERE H.CARINO = ? ORDER BY H.TARIH, H.IDNO"_s));
     q.bind(carino).exec();
-    wire::PacketWriter w(fields);
-    double running = 0;
-    while (q.next()) {
-        const double debit = q.realValue(4);
-        const double credit = q.realValue(5);
-        running = wire::round2(running + debit - credit);
-        w.integer(q.intValue(0)).dateTime(q.realValue(1)).text(movementKindText(q.intValue(2))).text(q.text(3))
-            .real(debit).real(credit).text(u"TL"_s).real(running)
-            .text(running > 0 ? u"B"_s : (running < 0 ? u"A"_s : u" "_s)).integer(q.intValue(6)).text(q.text(7));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::statement().packet(q));
+}
+
+// An invoice's lines. The distributor keeps no delivery notes, currencies,
+// batches or expenses: their fields go out as the invoice's own date and
+// number, "TL", 0 or empty.
+const AnswerTable &answers::invoiceLines()
+{
+    static const AnswerTable table = [] {
+        QList<AnswerColumn> c = {
+            sqlField(textField(u"OEMNO"_s, 40), u"S.OEMNO"_s),
+            sqlField(textField(u"STOKADI"_s, 150), u"S.ADI"_s),
+            sqlField(textField(u"FINISHKOD"_s, 30), u"S.FINISHKOD"_s),
+            sqlField(textField(u"MARKA"_s, 50), u"S.MARKA"_s),
+            sqlField(textField(u"MODEL"_s, 80), u"S.MODEL"_s),
+            sqlField(textField(u"ANAGRUP"_s, 40), u"S.ANAGRUP"_s),
+            sqlField(textField(u"BIRIM"_s, 10), u"S.BIRIM"_s),
+            sqlField(floatField(u"STOKHAR_MIKTAR"_s), u"F.MIKTAR"_s),
+            sqlField(floatField(u"STOKHAR_TLBIRIMFIYATI"_s), u"F.BIRIMFIYAT"_s),
+            sqlField(floatField(u"STOKHAR_TLTUTAR"_s), u"F.TUTAR"_s),
+            sqlField(floatField(u"STOKHAR_INDIRIM1"_s), u"F.IND1"_s),
+            sqlField(floatField(u"STOKHAR_INDIRIM2"_s), u"F.IND2"_s),
+            sqlField(floatField(u"KDV"_s), u"F.KDV"_s),
+            sqlField(floatField(u"STOKHAR_TOPLAMINDIRIM"_s), u"F.INDIRIMTUTAR"_s),
+            constantField(floatField(u"STOKHAR_TOPLAMMASRAF"_s), 0.0),
+            sqlField(floatField(u"STOKHAR_NETTLBIRIMFIYATI"_s), u"F.NETBIRIMFIYAT"_s),
+            sqlField(floatField(u"STOKHAR_NETTLTUTAR"_s), u"F.NETTUTAR"_s),
+            sqlField(textField(u"OZELKOD"_s, 20), u"S.OZELKOD"_s),
+            sqlField(textField(u"BARKOD"_s, 50), u"S.BARKOD"_s),
+            sqlField(dateField(u"STOKHAR_HAREKETTARIHI"_s), u"H.TARIH"_s),
+            computedField(textField(u"STOKHAR_HAREKETTIPI2"_s, 30), {u"TUR"_s},
+                          [](const AnswerRow &r) { return movementKindText(r.integer(u"TUR")); }),
+            sqlField(textField(u"EVRAKNO"_s, 30), u"H.EVRAKNO"_s),
+            sqlField(floatField(u"STOKHAR_TLVERGI"_s), u"F.VERGI"_s),
+            // the delivery note is numbered after the invoice: FTR000123 → IRS000123
+            computedField(textField(u"IRSALIYEEVRAKNO"_s, 30), {u"EVRAKNO"_s},
+                          [](const AnswerRow &r) { return u"IRS"_s + r.text(u"EVRAKNO").mid(3); }),
+            sqlField(dateField(u"STOKHAR_IRSTARIHI"_s), u"H.TARIH"_s),
+            constantField(textField(u"SATIRACIKLMASI"_s, 100), QString()),
+            constantField(textField(u"STOKHAR_SAAT"_s, 8), u"10:00"_s),
+            sqlField(intField(u"STOKHAR_VADE"_s), u"H.VADE"_s),
+            constantField(textField(u"SIPARISEVRAKNO"_s, 30), QString()),
+            sqlField(dateField(u"SIPARISTARIHI"_s), u"H.TARIH"_s),
+            constantField(textField(u"IRSALIYETIP2"_s, 30), u"Satış İrsaliyesi"_s),
+        };
+        for (int i = 3; i <= 8; ++i)
+            c.append(constantField(floatField(u"STOKHAR_INDIRIM%1"_s.arg(i)), 0.0));
+        for (const char16_t *name : {u"STOKHAR_DOVIZBIRIMFIYATI", u"STOKHAR_DOVIZVERGI", u"STOKHAR_DOVIZTUTAR"})
+            c.append(constantField(floatField(QString::fromUtf16(name)), 0.0));
+        for (const char16_t *name : {u"STOKHAR_PARTI", u"STOKHAR_BEDEN", u"STOKHAR_RENK"})
+            c.append(constantField(textField(QString::fromUtf16(name), 20), QString()));
+        for (const char16_t *name : {u"STOKHAR_MASRAF1", u"STOKHAR_MASRAF2", u"STOKHAR_DOVIZTOPLAMINDIRIM",
+                                     u"STOKHAR_DOVIZTOPLAMMASRAF", u"STOKHAR_NETDOVIZBIRIMFIYATI",
+                                     u"STOKHAR_NETDOVIZTUTAR"})
+            c.append(constantField(floatField(QString::fromUtf16(name)), 0.0));
+        c << constantField(floatField(u"STOKHAR_KURTL"_s), 1.0)
+          << sqlField(textField(u"SATICIADI"_s, 50), u"T.ADI"_s)
+          << constantField(textField(u"SIPARISTIPI"_s, 20), u"Normal"_s)
+          << constantField(intField(u"IRSALIYETIPINO"_s), 1)
+          << sqlField(textField(u"STOKCARIKOD"_s, 25), u"C.CARIKOD"_s)
+          << constantField(intField(u"SUBE_NO"_s), 1)
+          << sqlField(intField(u"STOKHAR_CARINO"_s), u"H.CARINO"_s)
+          << constantField(textField(u"KUR_KURSIMGE"_s, 5), u"TL"_s)
+          << sqlField(textField(u"URETICIKODU"_s, 40), u"S.URETICIKODU"_s)
+          << sqlField(textField(u"DPKOD"_s, 10), u"S.DPKOD"_s)
+          << sqlField(textField(u"ENADI"_s, 150), u"S.DIGERADI"_s)
+          << sqlField(textField(u"PKOD"_s, 20), u"S.PKOD"_s)
+          << sqlField(textField(u"BELGENO"_s, 30), u"H.EVRAKNO"_s)
+          << sqlField(intField(u"IDNO"_s), u"H.IDNO"_s)
+          << sqlValue(u"TUR"_s, u"H.TUR"_s);
+        return AnswerTable(u"FROM FATURASATIR F JOIN HAREKET H ON H.IDNO = F.IDNO JOIN STOK S ON S.STOKNO = F.STOKNO"
+                           " JOIN CARI C ON C.CARINO = H.CARINO JOIN TEMSILCI T ON T.SATICINO = H.SATICINO"_s,
+                           c);
+    }();
+    return table;
 }
 
 wire::Value Service::FaturaGetir(const Args &a)
@@ -96,106 +185,70 @@ wire::Value Service::FaturaGetir(const Args &a)
     const int idno = a.integer(1);
     Query h(db(), u"SELECT CARINO, TUR FROM HAREKET WHERE IDNO = ?"_s);
     h.bind(idno).exec();
-    if (!h.next() || (h.intValue(1) != 1 && h.intValue(1) != 4))
+    if (!h.next() || (h.intValue(u"TUR") != 1 && h.intValue(u"TUR") != 4))
         throw Refusal(u"Fatura bulunamadı: %1"_s.arg(idno));
-    if (h.intValue(0) != carino)
+    if (h.intValue(u"CARINO") != carino)
         throw Refusal(u"Fatura %1 bu cariye ait değil."_s.arg(idno));
-    static const QList<wire::FieldDef> fields = [] {
-        QList<wire::FieldDef> f = {
-            textField(u"OEMNO"_s, 40), textField(u"STOKADI"_s, 150), textField(u"FINISHKOD"_s, 30),
-            textField(u"MARKA"_s, 50), textField(u"MODEL"_s, 80), textField(u"ANAGRUP"_s, 40),
-            textField(u"BIRIM"_s, 10), floatField(u"STOKHAR_MIKTAR"_s), floatField(u"STOKHAR_TLBIRIMFIYATI"_s),
-            floatField(u"STOKHAR_TLTUTAR"_s), floatField(u"STOKHAR_INDIRIM1"_s), floatField(u"STOKHAR_INDIRIM2"_s),
-            floatField(u"KDV"_s), floatField(u"STOKHAR_TOPLAMINDIRIM"_s), floatField(u"STOKHAR_TOPLAMMASRAF"_s),
-            floatField(u"STOKHAR_NETTLBIRIMFIYATI"_s), floatField(u"STOKHAR_NETTLTUTAR"_s),
-            textField(u"OZELKOD"_s, 20), textField(u"BARKOD"_s, 50), dateField(u"STOKHAR_HAREKETTARIHI"_s),
-            textField(u"STOKHAR_HAREKETTIPI2"_s, 30), textField(u"EVRAKNO"_s, 30), floatField(u"STOKHAR_TLVERGI"_s),
-            textField(u"IRSALIYEEVRAKNO"_s, 30), dateField(u"STOKHAR_IRSTARIHI"_s),
-            textField(u"SATIRACIKLMASI"_s, 100), textField(u"STOKHAR_SAAT"_s, 8), intField(u"STOKHAR_VADE"_s),
-            textField(u"SIPARISEVRAKNO"_s, 30), dateField(u"SIPARISTARIHI"_s), textField(u"IRSALIYETIP2"_s, 30)};
-        for (int i = 3; i <= 8; ++i)
-            f.append(floatField(u"STOKHAR_INDIRIM%1"_s.arg(i)));
-        f << floatField(u"STOKHAR_DOVIZBIRIMFIYATI"_s) << floatField(u"STOKHAR_DOVIZVERGI"_s)
-          << floatField(u"STOKHAR_DOVIZTUTAR"_s) << textField(u"STOKHAR_PARTI"_s, 20)
-          << textField(u"STOKHAR_BEDEN"_s, 20) << textField(u"STOKHAR_RENK"_s, 20)
-          << floatField(u"STOKHAR_MASRAF1"_s) << floatField(u"STOKHAR_MASRAF2"_s)
-          << floatField(u"STOKHAR_DOVIZTOPLAMINDIRIM"_s) << floatField(u"STOKHAR_DOVIZTOPLAMMASRAF"_s)
-          << floatField(u"STOKHAR_NETDOVIZBIRIMFIYATI"_s) << floatField(u"STOKHAR_NETDOVIZTUTAR"_s)
-          << floatField(u"STOKHAR_KURTL"_s) << textField(u"SATICIADI"_s, 50) << textField(u"SIPARISTIPI"_s, 20)
-          << intField(u"IRSALIYETIPINO"_s) << textField(u"STOKCARIKOD"_s, 25) << intField(u"SUBE_NO"_s)
-          << intField(u"STOKHAR_CARINO"_s) << textField(u"KUR_KURSIMGE"_s, 5) << textField(u"URETICIKODU"_s, 40)
-          << textField(u"DPKOD"_s, 10) << textField(u"ENADI"_s, 150) << textField(u"PKOD"_s, 20)
-          << textField(u"BELGENO"_s, 30) << intField(u"IDNO"_s);
-        return f;
-    }();
-    Query q(db(), u"SELECT S.OEMNO, S.ADI, S.FINISHKOD, S.MARKA, S.MODEL, S.ANAGRUP, S.BIRIM, F.MIKTAR,"
-                  " F.BIRIMFIYAT, F.TUTAR, F.IND1, F.IND2, F.KDV, F.INDIRIMTUTAR, F.NETBIRIMFIYAT, F.NETTUTAR,"
-                  " S.OZELKOD, S.BARKOD, H.TARIH, H.TUR, H.EVRAKNO, F.VERGI, H.VADE, T.ADI, C.CARIKOD, H.CARINO,"
-                  " S.URETICIKODU, S.DPKOD, S.DIGERADI, S.PKOD, H.IDNO FROM FATURASATIR F"
-                  " JOIN HAREKET H ON H.IDNO = F.IDNO JOIN STOK S ON S.STOKNO = F.STOKNO"
-                  " JOIN CARI C ON C.CARINO = H.CARINO JOIN TEMSILCI T ON T.SATICINO = H.SATICINO"
-                  " WHERE F.IDNO = ? ORDER BY F.SIRANO"_s);
+    Query q(db(), answers::invoiceLines().select(u"WHERE F.IDNO = ? ORDER BY F.SIRANO"_s));
     q.bind(idno).exec();
-    wire::PacketWriter w(fields);
-    while (q.next()) {
-        const double date = q.realValue(18);
-        const QString evrak = q.text(20);
-        for (int i = 0; i <= 6; ++i)
-            w.text(q.text(i));
-        for (int i = 7; i <= 13; ++i)
-            w.real(q.realValue(i));
-        w.real(0.0).real(q.realValue(14)).real(q.realValue(15)).text(q.text(16)).text(q.text(17)).dateTime(date)
-            .text(movementKindText(q.intValue(19))).text(evrak).real(q.realValue(21))
-            .text(u"IRS"_s + evrak.mid(3)).dateTime(date).text(QString()).text(u"10:00"_s).integer(q.intValue(22))
-            .text(QString()).dateTime(date).text(u"Satış İrsaliyesi"_s);
-        for (int i = 3; i <= 8; ++i)
-            w.real(0.0);
-        for (int i = 0; i < 3; ++i)
-            w.real(0.0);
-        w.text(QString()).text(QString()).text(QString());
-        for (int i = 0; i < 6; ++i)
-            w.real(0.0);
-        w.real(1.0).text(q.text(23)).text(u"Normal"_s).integer(1).text(q.text(24)).integer(1)
-            .integer(q.intValue(25)).text(u"TL"_s).text(q.text(26)).text(q.text(27)).text(q.text(28))
-            .text(q.text(29)).text(evrak).integer(q.intValue(30));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::invoiceLines().packet(q));
+}
+
+// An invoice's totals; no row for an invoice without lines.
+const AnswerTable &answers::invoiceFooter()
+{
+    static const AnswerTable table(u"FROM FATURASATIR F"_s, {
+        computedField(floatField(u"TOPLAM"_s), {u"TUTARTOPLAMI"_s},
+                      [](const AnswerRow &r) { return wire::round2(r.real(u"TUTARTOPLAMI")); }),
+        computedField(floatField(u"TOPLAMINDIRIM"_s), {u"INDIRIMTOPLAMI"_s},
+                      [](const AnswerRow &r) { return wire::round2(r.real(u"INDIRIMTOPLAMI")); }),
+        computedField(floatField(u"MATRAH"_s), {u"NETTOPLAMI"_s},
+                      [](const AnswerRow &r) { return wire::round2(r.real(u"NETTOPLAMI")); }),
+        computedField(floatField(u"KDVTUTAR"_s), {u"VERGITOPLAMI"_s},
+                      [](const AnswerRow &r) { return wire::round2(r.real(u"VERGITOPLAMI")); }),
+        computedField(floatField(u"KDVDAHIL"_s), {u"MATRAH"_s, u"KDVTUTAR"_s},
+                      [](const AnswerRow &r) { return wire::round2(r.real(u"MATRAH") + r.real(u"KDVTUTAR")); }),
+        sqlValue(u"TUTARTOPLAMI"_s, u"SUM(F.TUTAR)"_s),
+        sqlValue(u"INDIRIMTOPLAMI"_s, u"SUM(F.INDIRIMTUTAR)"_s),
+        sqlValue(u"NETTOPLAMI"_s, u"SUM(F.NETTUTAR)"_s),
+        sqlValue(u"VERGITOPLAMI"_s, u"SUM(F.VERGI)"_s),
+    });
+    return table;
 }
 
 wire::Value Service::FaturaAltGetir(const Args &a)
 {
-    static const QList<wire::FieldDef> fields = {floatField(u"TOPLAM"_s), floatField(u"TOPLAMINDIRIM"_s),
-                                                 floatField(u"MATRAH"_s), floatField(u"KDVTUTAR"_s),
-                                                 floatField(u"KDVDAHIL"_s)};
-    Query q(db(), u"SELECT COUNT(*), COALESCE(SUM(TUTAR), 0), COALESCE(SUM(INDIRIMTUTAR), 0),"
-                  " COALESCE(SUM(NETTUTAR), 0), COALESCE(SUM(VERGI), 0) FROM FATURASATIR WHERE IDNO = ?"_s);
+    // grouped, so that an invoice without lines has no row at all
+    Query q(db(), answers::invoiceFooter().select(u"WHERE F.IDNO = ? GROUP BY F.IDNO"_s));
     q.bind(a.integer(0)).exec();
-    wire::PacketWriter w(fields);
-    if (q.next() && q.intValue(0) > 0) {
-        const double matrah = wire::round2(q.realValue(3));
-        const double kdv = wire::round2(q.realValue(4));
-        w.real(wire::round2(q.realValue(1))).real(wire::round2(q.realValue(2))).real(matrah).real(kdv)
-            .real(wire::round2(matrah + kdv));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::invoiceFooter().packet(q));
+}
+
+// A collection's lines, in Turkish as the client shows them.
+const AnswerTable &answers::collectionLines()
+{
+    static const AnswerTable table(u"FROM TAHSILATSATIR T"_s, {
+        sqlField(dateField(u"Tarih"_s), u"T.TARIH"_s),
+        sqlField(textField(u"Türü"_s, 20), u"T.TURU"_s),
+        sqlField(textField(u"Cins"_s, 20), u"T.CINS"_s),
+        sqlField(textField(u"EvrakNo"_s, 30), u"T.EVRAKNO"_s),
+        sqlField(dateField(u"Vade"_s), u"T.VADE"_s),
+        sqlField(floatField(u"Tutar"_s), u"T.TUTAR"_s),
+        constantField(textField(u"Kur"_s, 5), u"TL"_s),
+        constantField(floatField(u"KurTL"_s), 1.0),
+        sqlField(textField(u"Açıklama"_s, 100), u"T.ACIKLAMA"_s),
+        constantField(floatField(u"Döviz Tutar"_s), 0.0),
+        sqlField(textField(u"Ref"_s, 30), u"T.REF"_s),
+        sqlField(textField(u"Saat"_s, 8), u"T.SAAT"_s),
+    });
+    return table;
 }
 
 wire::Value Service::Tahsilat(const Args &a)
 {
-    static const QList<wire::FieldDef> fields = {
-        dateField(u"Tarih"_s), textField(u"Türü"_s, 20), textField(u"Cins"_s, 20), textField(u"EvrakNo"_s, 30),
-        dateField(u"Vade"_s), floatField(u"Tutar"_s), textField(u"Kur"_s, 5), floatField(u"KurTL"_s),
-        textField(u"Açıklama"_s, 100), floatField(u"Döviz Tutar"_s), textField(u"Ref"_s, 30),
-        textField(u"Saat"_s, 8)};
-    Query q(db(), u"SELECT TARIH, TURU, CINS, EVRAKNO, VADE, TUTAR, ACIKLAMA, REF, SAAT FROM TAHSILATSATIR"
-                  " WHERE IDNO = ? ORDER BY SIRANO"_s);
+    Query q(db(), answers::collectionLines().select(u"WHERE T.IDNO = ? ORDER BY T.SIRANO"_s));
     q.bind(a.integer(0)).exec();
-    wire::PacketWriter w(fields);
-    while (q.next()) {
-        w.dateTime(q.realValue(0)).text(q.text(1)).text(q.text(2)).text(q.text(3)).dateTime(q.realValue(4))
-            .real(q.realValue(5)).text(u"TL"_s).real(1.0).text(q.text(6)).real(0.0).text(q.text(7)).text(q.text(8));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::collectionLines().packet(q));
 }
 
 wire::Value Service::SanalposSiranoVer(const Args &a)
@@ -215,15 +268,15 @@ wire::Value Service::SAnalPosPdfVer(const Args &a)
         return wire::Value::stream(QByteArray()); // count 0: no document
     const QStringList header = {
         u"Varko Otomotiv Yedek Parça San. ve Tic. A.Ş."_s,
-        u"Dekont No: %1"_s.arg(q.intValue(0)),
-        u"Cari: %1 %2"_s.arg(q.text(7), q.text(8)),
-        u"Tahsilat Evrak No: %1"_s.arg(q.text(6)),
-        u"İşlem Tarihi: %1"_s.arg(dateText(q.realValue(4))),
+        u"Dekont No: %1"_s.arg(q.intValue(u"SIRANO")),
+        u"Cari: %1 %2"_s.arg(q.text(u"CARIKOD"), q.text(u"CARIADI")),
+        u"Tahsilat Evrak No: %1"_s.arg(q.text(u"EVRAKNO")),
+        u"İşlem Tarihi: %1"_s.arg(dateText(q.realValue(u"TARIH"))),
     };
     media::PdfTable table;
     table.columns = {u"Kart No"_s, u"Kart Sahibi"_s, u"Onay Kodu"_s, u"Tutar (TL)"_s};
     table.widths = {3, 4, 2, 2};
-    table.rows = {{q.text(1), q.text(2), q.text(5), moneyText(q.realValue(3))}};
+    table.rows = {{q.text(u"KARTNO"), q.text(u"KARTSAHIBI"), q.text(u"ONAYKODU"), moneyText(q.realValue(u"TUTAR"))}};
     return wire::Value::stream(media::pdfDocument(u"Sanal Pos Ödeme Dekontu"_s, header, table,
                                                   {u"Ödemeniz için teşekkür ederiz."_s}));
 }

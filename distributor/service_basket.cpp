@@ -1,5 +1,6 @@
 // Basket, order submission, previous orders, open balances.
 
+#include "answers.h"
 #include "pricing.h"
 #include "service.h"
 
@@ -63,50 +64,18 @@ QString timeText(double oleDate)
     return wire::fromOleDate(oleDate).time().toString(u"HH:mm"_s);
 }
 
-const QList<wire::FieldDef> &basketFields()
+// "10+5" of the four rates a line's fields name
+QString discountTextOf(const AnswerRow &row, const QStringList &rateNames)
 {
-    static const QList<wire::FieldDef> fields = {
-        intField(u"SIRANO"_s), intField(u"SEC"_s), intField(u"STOKNO"_s), intField(u"STOK_STOKNO"_s),
-        textField(u"BARKOD"_s, 50), textField(u"STOKADI"_s, 150), textField(u"MARKA"_s, 50),
-        textField(u"FINISHKOD"_s, 30), textField(u"MODEL"_s, 80), textField(u"OEMNO"_s, 40),
-        floatField(u"MIKTAR"_s), floatField(u"BIRIMFIYAT"_s), floatField(u"TUTAR"_s),
-        floatField(u"INDIRIMORANI1"_s), floatField(u"INDIRIMORANI2"_s), floatField(u"INDIRIMORANI3"_s),
-        floatField(u"INDIRIMORANI4"_s), textField(u"INDIRIMYAZI"_s, 30), floatField(u"INDIRIMTUTAR"_s),
-        floatField(u"NETBIRIMFIYAT"_s), floatField(u"KDV"_s), floatField(u"VERGITUTARI"_s),
-        floatField(u"NETTUTAR"_s), dateField(u"VERILISTARIHI"_s), textField(u"VEREN"_s, 50), intField(u"DURUM"_s),
-        intField(u"SIPARISNO"_s), intField(u"CARINO"_s), dateField(u"TARIH"_s), intField(u"AKTAR"_s),
-        textField(u"KUR"_s, 5), floatField(u"KURTL"_s), intField(u"VERENIDNO"_s), textField(u"SAAT"_s, 8),
-        intField(u"TESLIMID"_s), intField(u"KARGOID"_s), textField(u"ACIKLAMA"_s, 200), intField(u"IDNO"_s),
-        intField(u"VERENSIRANO"_s), textField(u"CARIKOD"_s, 25), textField(u"CARIADI"_s, 100),
-        textField(u"OEM1"_s, 40), textField(u"OEM2"_s, 40), textField(u"OEM3"_s, 40), textField(u"OEM4"_s, 40),
-        textField(u"URETICIKODU"_s, 40), textField(u"DIGERADI"_s, 150), textField(u"DPKOD"_s, 10),
-        textField(u"ANAGRUP"_s, 40), textField(u"OZELKOD"_s, 20), textField(u"PKOD"_s, 20), floatField(u"KALAN"_s),
-    };
-    return fields;
+    return discountText({row.real(rateNames[0]), row.real(rateNames[1]), row.real(rateNames[2]), row.real(rateNames[3])});
 }
 
-const QList<wire::FieldDef> &orderLineFields()
+const QStringList kLineRates = {u"INDIRIMORANI1"_s, u"INDIRIMORANI2"_s, u"INDIRIMORANI3"_s, u"INDIRIMORANI4"_s};
+
+// the sum of one amount over an order's lines
+QString orderLineSum(const QString &column)
 {
-    static const QList<wire::FieldDef> fields = {
-        intField(u"SIRANO"_s), intField(u"STOKHAR_NO"_s), intField(u"STOK_STOKNO"_s), intField(u"STOKNO"_s),
-        intField(u"IDNO"_s), intField(u"SIPARISNO"_s), textField(u"BARKOD"_s, 50), textField(u"ACIKLAMA"_s, 150),
-        textField(u"STOKADI"_s, 150), textField(u"FINISHKOD"_s, 30), textField(u"MARKA"_s, 50),
-        textField(u"MODEL"_s, 80), textField(u"OEMNO"_s, 40), floatField(u"MIKTAR"_s),
-        floatField(u"TESLIMEDILEN"_s), floatField(u"KALAN"_s), floatField(u"ELDEKI"_s),
-        floatField(u"BIRIMFIYAT"_s), floatField(u"ILKFIYAT"_s), floatField(u"INDIRIMORANI1"_s),
-        floatField(u"INDIRIMORANI2"_s), floatField(u"INDIRIMORANI3"_s), floatField(u"INDIRIMORANI4"_s),
-        textField(u"INDIRIMYAZI"_s, 30), floatField(u"TUTAR"_s), floatField(u"INDIRIMTUTAR"_s),
-        floatField(u"NETBIRIMFIYAT"_s), floatField(u"KDV"_s), floatField(u"VERGITUTARI"_s),
-        floatField(u"NETTUTAR"_s), dateField(u"VERILISTARIHI"_s), textField(u"VEREN"_s, 50), intField(u"DURUM"_s),
-        floatField(u"ALINANSIPARIS"_s), floatField(u"VERILENSIPARIS"_s), textField(u"TESLIM"_s, 50),
-        textField(u"KARGO"_s, 50), intField(u"CARINO"_s), dateField(u"TARIH"_s), textField(u"KUR"_s, 5),
-        floatField(u"KURTL"_s), intField(u"VERENIDNO"_s), textField(u"SAAT"_s, 8), textField(u"CARIKOD"_s, 25),
-        textField(u"CARIADI"_s, 100), textField(u"OEM1"_s, 40), textField(u"OEM2"_s, 40), textField(u"OEM3"_s, 40),
-        textField(u"OEM4"_s, 40), textField(u"URETICIKODU"_s, 40), textField(u"DIGERADI"_s, 150),
-        textField(u"DPKOD"_s, 10), textField(u"ANAGRUP"_s, 40), textField(u"OZELKOD"_s, 20),
-        textField(u"PKOD"_s, 20),
-    };
-    return fields;
+    return u"(SELECT COALESCE(SUM(L.%1), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO)"_s.arg(column);
 }
 
 void updateLineAmounts(QSqlDatabase &db, const QString &table, const QString &key, int id, double quantity,
@@ -121,39 +90,79 @@ void updateLineAmounts(QSqlDatabase &db, const QString &table, const QString &ke
 
 } // namespace
 
+// The customer's basket. A basket line is not yet an order: the order
+// fields go out empty, and the line's own number stands for its IDNO.
+const AnswerTable &answers::basket()
+{
+    static const AnswerTable table(
+        u"FROM SEPET B JOIN STOK S ON S.STOKNO = B.STOKNO JOIN CARI C ON C.CARINO = B.CARINO"
+        " LEFT JOIN KULLANICI K ON K.SIRANO = B.VERENIDNO"_s,
+        {
+            sqlField(intField(u"SIRANO"_s), u"B.SIRANO"_s),
+            sqlField(intField(u"SEC"_s), u"B.SEC"_s),
+            sqlField(intField(u"STOKNO"_s), u"B.STOKNO"_s),
+            sqlField(intField(u"STOK_STOKNO"_s), u"B.STOKNO"_s),
+            sqlField(textField(u"BARKOD"_s, 50), u"B.BARKOD"_s),
+            sqlField(textField(u"STOKADI"_s, 150), u"B.STOKADI"_s),
+            sqlField(textField(u"MARKA"_s, 50), u"S.MARKA"_s),
+            sqlField(textField(u"FINISHKOD"_s, 30), u"S.FINISHKOD"_s),
+            sqlField(textField(u"MODEL"_s, 80), u"S.MODEL"_s),
+            sqlField(textField(u"OEMNO"_s, 40), u"S.OEMNO"_s),
+            sqlField(floatField(u"MIKTAR"_s), u"B.MIKTAR"_s),
+            sqlField(floatField(u"BIRIMFIYAT"_s), u"B.BIRIMFIYAT"_s),
+            sqlField(floatField(u"TUTAR"_s), u"B.TUTAR"_s),
+            sqlField(floatField(u"INDIRIMORANI1"_s), u"B.IND1"_s),
+            sqlField(floatField(u"INDIRIMORANI2"_s), u"B.IND2"_s),
+            sqlField(floatField(u"INDIRIMORANI3"_s), u"B.IND3"_s),
+            sqlField(floatField(u"INDIRIMORANI4"_s), u"B.IND4"_s),
+            computedField(textField(u"INDIRIMYAZI"_s, 30), kLineRates,
+                          [](const AnswerRow &r) { return discountTextOf(r, kLineRates); }),
+            sqlField(floatField(u"INDIRIMTUTAR"_s), u"B.INDIRIMTUTAR"_s),
+            sqlField(floatField(u"NETBIRIMFIYAT"_s), u"B.NETBIRIMFIYAT"_s),
+            sqlField(floatField(u"KDV"_s), u"B.KDV"_s),
+            sqlField(floatField(u"VERGITUTARI"_s), u"B.VERGITUTARI"_s),
+            sqlField(floatField(u"NETTUTAR"_s), u"B.NETTUTAR"_s),
+            sqlField(dateField(u"VERILISTARIHI"_s), u"B.VERILISTARIHI"_s),
+            sqlField(textField(u"VEREN"_s, 50), u"K.ADI"_s),
+            sqlField(intField(u"DURUM"_s), u"S.DURUM"_s),
+            constantField(intField(u"SIPARISNO"_s), 0),
+            sqlField(intField(u"CARINO"_s), u"B.CARINO"_s),
+            sqlField(dateField(u"TARIH"_s), u"B.VERILISTARIHI"_s),
+            constantField(intField(u"AKTAR"_s), 0),
+            constantField(textField(u"KUR"_s, 5), u"TL"_s),
+            constantField(floatField(u"KURTL"_s), 1.0),
+            sqlField(intField(u"VERENIDNO"_s), u"B.VERENIDNO"_s),
+            computedField(textField(u"SAAT"_s, 8), {u"VERILISTARIHI"_s},
+                          [](const AnswerRow &r) { return timeText(r.real(u"VERILISTARIHI")); }),
+            constantField(intField(u"TESLIMID"_s), 0),
+            constantField(intField(u"KARGOID"_s), 0),
+            constantField(textField(u"ACIKLAMA"_s, 200), QString()),
+            sqlField(intField(u"IDNO"_s), u"B.SIRANO"_s),
+            sqlField(intField(u"VERENSIRANO"_s), u"B.VERENIDNO"_s),
+            sqlField(textField(u"CARIKOD"_s, 25), u"C.CARIKOD"_s),
+            sqlField(textField(u"CARIADI"_s, 100), u"C.CARIADI"_s),
+            sqlField(textField(u"OEM1"_s, 40), u"S.OEM1"_s),
+            sqlField(textField(u"OEM2"_s, 40), u"S.OEM2"_s),
+            sqlField(textField(u"OEM3"_s, 40), u"S.OEM3"_s),
+            sqlField(textField(u"OEM4"_s, 40), u"S.OEM4"_s),
+            sqlField(textField(u"URETICIKODU"_s, 40), u"S.URETICIKODU"_s),
+            sqlField(textField(u"DIGERADI"_s, 150), u"S.DIGERADI"_s),
+            sqlField(textField(u"DPKOD"_s, 10), u"S.DPKOD"_s),
+            sqlField(textField(u"ANAGRUP"_s, 40), u"S.ANAGRUP"_s),
+            sqlField(textField(u"OZELKOD"_s, 20), u"S.OZELKOD"_s),
+            sqlField(textField(u"PKOD"_s, 20), u"S.PKOD"_s),
+            sqlField(floatField(u"KALAN"_s), u"S.KALAN"_s),
+        });
+    return table;
+}
+
 wire::Value Service::SepetVer2(const Args &a)
 {
     const int carino = a.integer(0);
     requireCustomerExists(carino);
-    Query q(db(), u"SELECT B.SIRANO, B.SEC, B.STOKNO, B.BARKOD, B.STOKADI, S.MARKA, S.FINISHKOD, S.MODEL, S.OEMNO,"
-                  " B.MIKTAR, B.BIRIMFIYAT, B.TUTAR, B.IND1, B.IND2, B.IND3, B.IND4, B.INDIRIMTUTAR,"
-                  " B.NETBIRIMFIYAT, B.KDV, B.VERGITUTARI, B.NETTUTAR, B.VERILISTARIHI, K.ADI, S.DURUM,"
-                  " B.CARINO, B.VERENIDNO, C.CARIKOD, C.CARIADI, S.OEM1, S.OEM2, S.OEM3, S.OEM4, S.URETICIKODU,"
-                  " S.DIGERADI, S.DPKOD, S.ANAGRUP, S.OZELKOD, S.PKOD, S.KALAN"
-                  " FROM SEPET B JOIN STOK S ON S.STOKNO = B.STOKNO JOIN CARI C ON C.CARINO = B.CARINO"
-                  " LEFT JOIN KULLANICI K ON K.SIRANO = B.VERENIDNO WHERE B.CARINO = ? ORDER BY B.SIRANO"_s);
+    Query q(db(), answers::basket().select(u"WHERE B.CARINO = ? ORDER BY B.SIRANO"_s));
     q.bind(carino).exec();
-    wire::PacketWriter w(basketFields());
-    while (q.next()) {
-        const int sirano = q.intValue(0);
-        const double given = q.realValue(21);
-        w.integer(sirano).integer(q.intValue(1)).integer(q.intValue(2)).integer(q.intValue(2));
-        for (int i = 3; i <= 8; ++i)
-            w.text(q.text(i));
-        for (int i = 9; i <= 15; ++i)
-            w.real(q.realValue(i));
-        w.text(discountText({q.realValue(12), q.realValue(13), q.realValue(14), q.realValue(15)}));
-        for (int i = 16; i <= 20; ++i)
-            w.real(q.realValue(i));
-        w.dateTime(given).text(q.text(22)).integer(q.intValue(23));
-        w.integer(0).integer(q.intValue(24)).dateTime(given).integer(0).text(u"TL"_s).real(1.0)
-            .integer(q.intValue(25)).text(timeText(given)).integer(0).integer(0).text(QString()).integer(sirano)
-            .integer(q.intValue(25)).text(q.text(26)).text(q.text(27));
-        for (int i = 28; i <= 37; ++i)
-            w.text(q.text(i));
-        w.real(q.realValue(38));
-    }
-    return wire::Value::dataPacket(w.finish());
+    return wire::Value::dataPacket(answers::basket().packet(q));
 }
 
 wire::Value Service::SepetEkle2(const Args &a)
@@ -177,9 +186,9 @@ wire::Value Service::SepetEkle2(const Args &a)
     s.bind(stokno).exec();
     if (!s.next())
         throw Refusal(u"Stok bulunamadı: %1"_s.arg(stokno));
-    if (s.text(0) != barkod)
+    if (s.text(u"BARKOD") != barkod)
         throw Refusal(u"Stok kodu (%1) stok numarasıyla (%2) uyuşmuyor."_s.arg(barkod).arg(stokno));
-    const QString name = s.text(1);
+    const QString name = s.text(u"ADI");
     const LineAmounts amounts = lineAmounts(miktar, fiyat, kdv, rates);
     m_store.write([&](QSqlDatabase &db) {
         Query c(db, u"SELECT COUNT(*) FROM SEPET WHERE CARINO = ?"_s);
@@ -215,12 +224,12 @@ wire::Value Service::SepetGuncelle2(const Args &a)
     m_store.write([&](QSqlDatabase &db) {
         Query q(db, u"SELECT CARINO, BARKOD, STOKNO FROM SEPET WHERE SIRANO = ?"_s);
         q.bind(line).exec();
-        if (!q.next() || q.intValue(0) != carino)
+        if (!q.next() || q.intValue(u"CARINO") != carino)
             throw Refusal(u"Sepette böyle bir satır yok: %1"_s.arg(line));
-        if (q.text(1) != barkod)
+        if (q.text(u"BARKOD") != barkod)
             throw Refusal(u"Stok kodu (%1) sepet satırıyla uyuşmuyor."_s.arg(barkod));
         const int stokno = a.integer(2);
-        if (stokno != 0 && stokno != q.intValue(2))
+        if (stokno != 0 && stokno != q.intValue(u"STOKNO"))
             throw Refusal(u"Stok numarası sepet satırıyla uyuşmuyor."_s);
         Query(db, u"UPDATE SEPET SET KDV = ?, VERENIDNO = ? WHERE SIRANO = ?"_s)
             .bind(kdv).bind(user.sirano).bind(line).exec();
@@ -281,26 +290,54 @@ wire::Value Service::SepetSecimGuncelle(const Args &a)
     return wire::Value();
 }
 
+const AnswerTable &answers::deliveryKinds()
+{
+    static const AnswerTable table(u"FROM TESLIM T"_s, {
+        sqlField(intField(u"ID"_s), u"T.ID"_s),
+        sqlField(textField(u"ADI"_s, 50), u"T.ADI"_s),
+    });
+    return table;
+}
+
+const AnswerTable &answers::cargoKinds()
+{
+    static const AnswerTable table(u"FROM KARGOTUR T"_s, {
+        sqlField(intField(u"ID"_s), u"T.ID"_s),
+        sqlField(textField(u"ADI"_s, 50), u"T.ADI"_s),
+    });
+    return table;
+}
+
+const AnswerTable &answers::cargoFirms()
+{
+    static const AnswerTable table(u"FROM KARGOFIRMA F"_s, {
+        sqlField(intField(u"SIRANO"_s), u"F.SIRANO"_s),
+        sqlField(textField(u"ADI"_s, 50), u"F.ADI"_s),
+        sqlField(textField(u"UYARI"_s, 200), u"F.UYARI"_s),
+        sqlField(intField(u"TURID"_s), u"F.TURID"_s),
+    });
+    return table;
+}
+
 wire::Value Service::TeslimVer(const Args &)
 {
-    Query q(db(), u"SELECT ID, ADI FROM TESLIM ORDER BY ID"_s);
+    Query q(db(), answers::deliveryKinds().select(u"ORDER BY T.ID"_s));
     q.exec();
-    return wire::Value::reader(packet({intField(u"ID"_s), textField(u"ADI"_s, 50)}, q));
+    return wire::Value::reader(answers::deliveryKinds().packet(q));
 }
 
 wire::Value Service::KargoVer(const Args &)
 {
-    Query q(db(), u"SELECT ID, ADI FROM KARGOTUR ORDER BY ID"_s);
+    Query q(db(), answers::cargoKinds().select(u"ORDER BY T.ID"_s));
     q.exec();
-    return wire::Value::reader(packet({intField(u"ID"_s), textField(u"ADI"_s, 50)}, q));
+    return wire::Value::reader(answers::cargoKinds().packet(q));
 }
 
 wire::Value Service::KargolarVer(const Args &a)
 {
-    Query q(db(), u"SELECT SIRANO, ADI, UYARI, TURID FROM KARGOFIRMA WHERE TURID = ? ORDER BY SIRANO"_s);
+    Query q(db(), answers::cargoFirms().select(u"WHERE F.TURID = ? ORDER BY F.SIRANO"_s));
     q.bind(a.integer(0)).exec();
-    return wire::Value::reader(packet({intField(u"SIRANO"_s), textField(u"ADI"_s, 50), textField(u"UYARI"_s, 200),
-                                       intField(u"TURID"_s)}, q));
+    return wire::Value::reader(answers::cargoFirms().packet(q));
 }
 
 // The selected lines of the customer's basket become one order and leave
@@ -367,76 +404,138 @@ wire::Value Service::SiparisKaydet(const Args &a)
     return wire::Value::boolean(true);
 }
 
+// The customer's orders, newest first. At order level TUTAR is the sum of
+// the lines before discount, NETTUTAR and VERGI the sums of their net
+// amounts and VAT.
+const AnswerTable &answers::previousOrders()
+{
+    static const AnswerTable table(
+        u"FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO JOIN TESLIM T ON T.ID = O.TESLIMID"
+        " JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"_s,
+        {
+            sqlField(intField(u"CARINO"_s), u"O.CARINO"_s),
+            sqlField(intField(u"IDNO"_s), u"O.IDNO"_s),
+            sqlField(dateField(u"TARIH"_s), u"O.TARIH"_s),
+            constantField(textField(u"KUR"_s, 5), u"TL"_s),
+            constantField(floatField(u"KURTL"_s), 1.0),
+            sqlField(intField(u"VERENIDNO"_s), u"O.VERENIDNO"_s),
+            sqlField(textField(u"KARGO"_s, 50), u"KT.ADI"_s),
+            sqlField(textField(u"TESLIM"_s, 50), u"T.ADI"_s),
+            sqlField(textField(u"VEREN"_s, 50), u"O.VEREN"_s),
+            sqlField(textField(u"CARIKOD"_s, 25), u"C.CARIKOD"_s),
+            sqlField(textField(u"CARIADI"_s, 100), u"C.CARIADI"_s),
+            computedField(floatField(u"VERGI"_s), {u"VERGITOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"VERGITOPLAMI")); }),
+            computedField(floatField(u"NETTUTAR"_s), {u"NETTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"NETTOPLAMI")); }),
+            computedField(floatField(u"TUTAR"_s), {u"TUTARTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"TUTARTOPLAMI")); }),
+            computedField(textField(u"DURUM"_s, 100), {u"DURUMNO"_s},
+                          [](const AnswerRow &r) { return orderStateText(r.integer(u"DURUMNO")); }),
+            sqlField(textField(u"KARGOADI"_s, 50), u"KF.ADI"_s),
+            sqlField(textField(u"VERENINNOTU"_s, 250), u"O.VERENINNOTU"_s),
+            sqlField(textField(u"ALANNOTU"_s, 250), u"O.ALANNOTU"_s),
+            sqlValue(u"VERGITOPLAMI"_s, orderLineSum(u"VERGITUTARI"_s)),
+            sqlValue(u"NETTOPLAMI"_s, orderLineSum(u"NETTUTAR"_s)),
+            sqlValue(u"TUTARTOPLAMI"_s, orderLineSum(u"TUTAR"_s)),
+            sqlValue(u"DURUMNO"_s, u"O.DURUM"_s),
+        });
+    return table;
+}
+
 wire::Value Service::OncekiSiparisler(const Args &a)
 {
     const int carino = a.integer(0);
     requireCustomerExists(carino);
-    static const QList<wire::FieldDef> fields = {
-        intField(u"CARINO"_s), intField(u"IDNO"_s), dateField(u"TARIH"_s), textField(u"KUR"_s, 5),
-        floatField(u"KURTL"_s), intField(u"VERENIDNO"_s), textField(u"KARGO"_s, 50), textField(u"TESLIM"_s, 50),
-        textField(u"VEREN"_s, 50), textField(u"CARIKOD"_s, 25), textField(u"CARIADI"_s, 100),
-        floatField(u"VERGI"_s), floatField(u"NETTUTAR"_s), floatField(u"TUTAR"_s), textField(u"DURUM"_s, 100),
-        textField(u"KARGOADI"_s, 50), textField(u"VERENINNOTU"_s, 250), textField(u"ALANNOTU"_s, 250)};
-    Query q(db(), u"SELECT O.CARINO, O.IDNO, O.TARIH, O.VERENIDNO, KT.ADI, T.ADI, O.VEREN, C.CARIKOD, C.CARIADI,"
-                  " (SELECT COALESCE(SUM(L.VERGITUTARI), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO),"
-                  " (SELECT COALESCE(SUM(L.NETTUTAR), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO),"
-                  " (SELECT COALESCE(SUM(L.TUTAR), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO),"
-                  " O.DURUM, KF.ADI, O.VERENINNOTU, O.ALANNOTU"
-                  " FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO JOIN TESLIM T ON T.ID = O.TESLIMID"
-                  " JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"
-                  " WHERE O.CARINO = ? ORDER BY O.IDNO DESC"_s);
+    Query q(db(), answers::previousOrders().select(u"WHERE O.CARINO = ? ORDER BY O.IDNO DESC"_s));
     q.bind(carino).exec();
-    wire::PacketWriter w(fields);
-    while (q.next()) {
-        w.integer(q.intValue(0)).integer(q.intValue(1)).dateTime(q.realValue(2)).text(u"TL"_s).real(1.0)
-            .integer(q.intValue(3)).text(q.text(4)).text(q.text(5)).text(q.text(6)).text(q.text(7))
-            .text(q.text(8)).real(wire::round2(q.realValue(9))).real(wire::round2(q.realValue(10)))
-            .real(wire::round2(q.realValue(11))).text(orderStateText(q.intValue(12))).text(q.text(13))
-            .text(q.text(14)).text(q.text(15));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::previousOrders().packet(q));
+}
+
+// The lines of the customer's orders, newest order first; `where` picks
+// them. KALAN is the open quantity, ELDEKI the stock on hand.
+const AnswerTable &answers::orderLines()
+{
+    static const AnswerTable table(
+        u"FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO JOIN STOK S ON S.STOKNO = L.STOKNO"
+        " JOIN CARI C ON C.CARINO = O.CARINO JOIN TESLIM T ON T.ID = O.TESLIMID"
+        " JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID"_s,
+        {
+            sqlField(intField(u"SIRANO"_s), u"L.SEPETSIRANO"_s),
+            sqlField(intField(u"STOKHAR_NO"_s), u"L.STOKHAR_NO"_s),
+            sqlField(intField(u"STOK_STOKNO"_s), u"L.STOKNO"_s),
+            sqlField(intField(u"STOKNO"_s), u"L.STOKNO"_s),
+            sqlField(intField(u"IDNO"_s), u"L.IDNO"_s),
+            sqlField(intField(u"SIPARISNO"_s), u"L.IDNO"_s),
+            sqlField(textField(u"BARKOD"_s, 50), u"L.BARKOD"_s),
+            sqlField(textField(u"ACIKLAMA"_s, 150), u"L.STOKADI"_s),
+            sqlField(textField(u"STOKADI"_s, 150), u"L.STOKADI"_s),
+            sqlField(textField(u"FINISHKOD"_s, 30), u"S.FINISHKOD"_s),
+            sqlField(textField(u"MARKA"_s, 50), u"S.MARKA"_s),
+            sqlField(textField(u"MODEL"_s, 80), u"S.MODEL"_s),
+            sqlField(textField(u"OEMNO"_s, 40), u"S.OEMNO"_s),
+            sqlField(floatField(u"MIKTAR"_s), u"L.MIKTAR"_s),
+            sqlField(floatField(u"TESLIMEDILEN"_s), u"L.TESLIMEDILEN"_s),
+            computedField(floatField(u"KALAN"_s), {u"MIKTAR"_s, u"TESLIMEDILEN"_s}, [](const AnswerRow &r) {
+                return qMax(0.0, r.real(u"MIKTAR") - r.real(u"TESLIMEDILEN"));
+            }),
+            sqlField(floatField(u"ELDEKI"_s), u"S.KALAN"_s),
+            sqlField(floatField(u"BIRIMFIYAT"_s), u"L.BIRIMFIYAT"_s),
+            sqlField(floatField(u"ILKFIYAT"_s), u"L.ILKFIYAT"_s),
+            sqlField(floatField(u"INDIRIMORANI1"_s), u"L.IND1"_s),
+            sqlField(floatField(u"INDIRIMORANI2"_s), u"L.IND2"_s),
+            sqlField(floatField(u"INDIRIMORANI3"_s), u"L.IND3"_s),
+            sqlField(floatField(u"INDIRIMORANI4"_s), u"L.IND4"_s),
+            computedField(textField(u"INDIRIMYAZI"_s, 30), kLineRates,
+                          [](const AnswerRow &r) { return discountTextOf(r, kLineRates); }),
+            sqlField(floatField(u"TUTAR"_s), u"L.TUTAR"_s),
+            sqlField(floatField(u"INDIRIMTUTAR"_s), u"L.INDIRIMTUTAR"_s),
+            sqlField(floatField(u"NETBIRIMFIYAT"_s), u"L.NETBIRIMFIYAT"_s),
+            sqlField(floatField(u"KDV"_s), u"L.KDV"_s),
+            sqlField(floatField(u"VERGITUTARI"_s), u"L.VERGITUTARI"_s),
+            sqlField(floatField(u"NETTUTAR"_s), u"L.NETTUTAR"_s),
+            sqlField(dateField(u"VERILISTARIHI"_s), u"L.VERILISTARIHI"_s),
+            sqlField(textField(u"VEREN"_s, 50), u"L.VEREN"_s),
+            sqlField(intField(u"DURUM"_s), u"S.DURUM"_s),
+            // open customer orders of the stock, over every customer
+            sqlField(floatField(u"ALINANSIPARIS"_s),
+                     u"(SELECT COALESCE(SUM(A.MIKTAR - A.TESLIMEDILEN), 0) FROM SIPARISSATIR A"
+                     " WHERE A.STOKNO = L.STOKNO)"_s),
+            sqlField(floatField(u"VERILENSIPARIS"_s), u"S.VERILENSIPARIS"_s),
+            sqlField(textField(u"TESLIM"_s, 50), u"T.ADI"_s),
+            sqlField(textField(u"KARGO"_s, 50), u"KT.ADI"_s),
+            sqlField(intField(u"CARINO"_s), u"O.CARINO"_s),
+            sqlField(dateField(u"TARIH"_s), u"O.TARIH"_s),
+            constantField(textField(u"KUR"_s, 5), u"TL"_s),
+            constantField(floatField(u"KURTL"_s), 1.0),
+            sqlField(intField(u"VERENIDNO"_s), u"O.VERENIDNO"_s),
+            computedField(textField(u"SAAT"_s, 8), {u"VERILISTARIHI"_s},
+                          [](const AnswerRow &r) { return timeText(r.real(u"VERILISTARIHI")); }),
+            sqlField(textField(u"CARIKOD"_s, 25), u"C.CARIKOD"_s),
+            sqlField(textField(u"CARIADI"_s, 100), u"C.CARIADI"_s),
+            sqlField(textField(u"OEM1"_s, 40), u"S.OEM1"_s),
+            sqlField(textField(u"OEM2"_s, 40), u"S.OEM2"_s),
+            sqlField(textField(u"OEM3"_s, 40), u"S.OEM3"_s),
+            sqlField(textField(u"OEM4"_s, 40), u"S.OEM4"_s),
+            sqlField(textField(u"URETICIKODU"_s, 40), u"S.URETICIKODU"_s),
+            sqlField(textField(u"DIGERADI"_s, 150), u"S.DIGERADI"_s),
+            sqlField(textField(u"DPKOD"_s, 10), u"S.DPKOD"_s),
+            sqlField(textField(u"ANAGRUP"_s, 40), u"S.ANAGRUP"_s),
+            sqlField(textField(u"OZELKOD"_s, 20), u"S.OZELKOD"_s),
+            sqlField(textField(u"PKOD"_s, 20), u"S.PKOD"_s),
+        });
+    return table;
 }
 
 wire::Value Service::orderLines(int carino, const QString &where, const QVariantList &values, bool reader)
 {
-    Query q(db(), u"SELECT L.SEPETSIRANO, L.STOKHAR_NO, L.STOKNO, L.IDNO, L.BARKOD, L.STOKADI, S.FINISHKOD,"
-                  " S.MARKA, S.MODEL, S.OEMNO, L.MIKTAR, L.TESLIMEDILEN, S.KALAN, L.BIRIMFIYAT, L.ILKFIYAT,"
-                  " L.IND1, L.IND2, L.IND3, L.IND4, L.TUTAR, L.INDIRIMTUTAR, L.NETBIRIMFIYAT, L.KDV,"
-                  " L.VERGITUTARI, L.NETTUTAR, L.VERILISTARIHI, L.VEREN, S.DURUM,"
-                  " (SELECT COALESCE(SUM(A.MIKTAR - A.TESLIMEDILEN), 0) FROM SIPARISSATIR A"
-                  "  WHERE A.STOKNO = L.STOKNO),"
-                  " S.VERILENSIPARIS, T.ADI, KT.ADI, O.CARINO, O.TARIH, O.VERENIDNO, C.CARIKOD, C.CARIADI,"
-                  " S.OEM1, S.OEM2, S.OEM3, S.OEM4, S.URETICIKODU, S.DIGERADI, S.DPKOD, S.ANAGRUP, S.OZELKOD,"
-                  " S.PKOD FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO"
-                  " JOIN STOK S ON S.STOKNO = L.STOKNO JOIN CARI C ON C.CARINO = O.CARINO"
-                  " JOIN TESLIM T ON T.ID = O.TESLIMID JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID"
-                  " WHERE O.CARINO = ? AND %1 ORDER BY L.IDNO DESC, L.STOKHAR_NO"_s.arg(where));
+    Query q(db(), answers::orderLines().select(u"WHERE O.CARINO = ? AND %1 ORDER BY L.IDNO DESC, L.STOKHAR_NO"_s.arg(where)));
     q.bind(carino);
     for (const QVariant &v : values)
         q.bind(v);
     q.exec();
-    wire::PacketWriter w(orderLineFields());
-    while (q.next()) {
-        const double ordered = q.realValue(10);
-        const double delivered = q.realValue(11);
-        w.integer(q.intValue(0)).integer(q.intValue(1)).integer(q.intValue(2)).integer(q.intValue(2))
-            .integer(q.intValue(3)).integer(q.intValue(3)).text(q.text(4)).text(q.text(5)).text(q.text(5));
-        for (int i = 6; i <= 9; ++i)
-            w.text(q.text(i));
-        w.real(ordered).real(delivered).real(qMax(0.0, ordered - delivered)).real(q.realValue(12));
-        for (int i = 13; i <= 18; ++i)
-            w.real(q.realValue(i));
-        w.text(discountText({q.realValue(15), q.realValue(16), q.realValue(17), q.realValue(18)}));
-        for (int i = 19; i <= 24; ++i)
-            w.real(q.realValue(i));
-        w.dateTime(q.realValue(25)).text(q.text(26)).integer(q.intValue(27)).real(q.realValue(28))
-            .real(q.realValue(29)).text(q.text(30)).text(q.text(31)).integer(q.intValue(32))
-            .dateTime(q.realValue(33)).text(u"TL"_s).real(1.0).integer(q.intValue(34))
-            .text(timeText(q.realValue(25))).text(q.text(35)).text(q.text(36));
-        for (int i = 37; i <= 46; ++i)
-            w.text(q.text(i));
-    }
-    return reader ? wire::Value::reader(w.finish()) : wire::Value::dataPacket(w.finish());
+    const QByteArray packet = answers::orderLines().packet(q);
+    return reader ? wire::Value::reader(packet) : wire::Value::dataPacket(packet);
 }
 
 wire::Value Service::SiparisAyrintisi2(const Args &a)
@@ -456,23 +555,23 @@ wire::Value Service::SiparisAytintisiDip(const Args &a)
 {
     const int carino = a.integer(0);
     const int idno = a.integer(1);
-    Query q(db(), u"SELECT O.VERENINNOTU, O.DURUM, O.VEREN, KF.ADI, O.ALANNOTU, T.ADI, KT.ADI, O.SATICINOTU,"
-                  " O.CARINO FROM SIPARIS O JOIN TESLIM T ON T.ID = O.TESLIMID"
+    Query q(db(), u"SELECT O.VERENINNOTU, O.DURUM, O.VEREN, KF.ADI AS KARGOFIRMA, O.ALANNOTU, T.ADI AS TESLIM,"
+                  " KT.ADI AS KARGOTUR, O.SATICINOTU, O.CARINO FROM SIPARIS O JOIN TESLIM T ON T.ID = O.TESLIMID"
                   " JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"
                   " WHERE O.IDNO = ?"_s);
     q.bind(idno).exec();
     // customer number 0 asks for any order; another one must match
-    if (!q.next() || (carino != 0 && q.intValue(8) != carino))
+    if (!q.next() || (carino != 0 && q.intValue(u"CARINO") != carino))
         return wire::Value::nullObject();
     wire::TSiparisDipAyrinti d;
-    d.setSizinMesaj(q.text(0));
-    d.setDurumu(orderStateText(q.intValue(1)));
-    d.setVeren(q.text(2));
-    d.setKargo(q.text(3));
-    d.setBizimMesaj(q.text(4));
-    d.setTeslimCinsi(q.text(5));
-    d.setKargoCinsi(q.text(6));
-    d.setSaticiNotu(q.text(7));
+    d.setSizinMesaj(q.text(u"VERENINNOTU"));
+    d.setDurumu(orderStateText(q.intValue(u"DURUM")));
+    d.setVeren(q.text(u"VEREN"));
+    d.setKargo(q.text(u"KARGOFIRMA"));
+    d.setBizimMesaj(q.text(u"ALANNOTU"));
+    d.setTeslimCinsi(q.text(u"TESLIM"));
+    d.setKargoCinsi(q.text(u"KARGOTUR"));
+    d.setSaticiNotu(q.text(u"SATICINOTU"));
     return wire::Value::object(wire::marshal(d));
 }
 
@@ -516,20 +615,20 @@ wire::Value Service::balanceChange(const Args &a, const QString &method)
                     " L.KDV, L.IND1, L.IND2, L.IND3, L.IND4 FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO"
                     " WHERE L.STOKHAR_NO = ?"_s);
         q.bind(orderLine).exec();
-        if (!q.next() || q.intValue(0) != carino || q.intValue(1) != basketLine)
+        if (!q.next() || q.intValue(u"CARINO") != carino || q.intValue(u"SEPETSIRANO") != basketLine)
             throw Refusal(u"Böyle bir sipariş bakiyesi yok: %1"_s.arg(orderLine));
-        if (q.text(3) != barkod || (stokno != 0 && stokno != q.intValue(2)))
+        if (q.text(u"BARKOD") != barkod || (stokno != 0 && stokno != q.intValue(u"STOKNO")))
             throw Refusal(u"Stok bilgisi sipariş bakiyesiyle uyuşmuyor."_s);
         if (!priceChange && stokno == 0)
             throw Refusal(u"Stok numarası eksik."_s);
-        const double ordered = q.realValue(4);
-        const double delivered = q.realValue(5);
+        const double ordered = q.realValue(u"MIKTAR");
+        const double delivered = q.realValue(u"TESLIMEDILEN");
         const double open = ordered - delivered;
         if (open <= 0)
             throw Refusal(u"Bu satırın açık bakiyesi yok."_s);
-        double price = q.realValue(6);
-        const double kdv = q.realValue(7);
-        Rates rates{q.realValue(8), q.realValue(9), q.realValue(10), q.realValue(11)};
+        double price = q.realValue(u"BIRIMFIYAT");
+        const double kdv = q.realValue(u"KDV");
+        Rates rates{q.realValue(u"IND1"), q.realValue(u"IND2"), q.realValue(u"IND3"), q.realValue(u"IND4")};
         double quantity = ordered;
         if (method == u"BakiyeDuzenle"_s) {
             if (std::fabs(adet - ordered) > 1e-9 || std::fabs(bakiye - open) > 1e-9)

@@ -1,6 +1,7 @@
 // Catalogue: stock search, new and campaign lists, movements, marquee,
 // banners, announcements and the tab counters.
 
+#include "answers.h"
 #include "media.h"
 #include "pricing.h"
 #include "service.h"
@@ -19,40 +20,100 @@ namespace {
 constexpr int kMaxSearchRows = 5000;
 constexpr int kMaxSearchTerms = 12;
 
-// Columns of the stock list, the new-stock list and the campaign list.
-const QList<wire::FieldDef> &stockFields()
+const QStringList kRateNames = {u"IND1"_s, u"IND2"_s, u"IND3"_s, u"IND4"_s};
+
+Rates ratesOf(const AnswerRow &row)
 {
-    static const QList<wire::FieldDef> fields = {
-        intField(u"STOK_STOKNO"_s), intField(u"DURUM"_s), textField(u"BARKOD"_s, 50), textField(u"ADI"_s, 150),
-        textField(u"MARKA"_s, 50), textField(u"MODEL"_s, 80), textField(u"FINISHKOD"_s, 30),
-        textField(u"OEM1"_s, 40), textField(u"OEM2"_s, 40), textField(u"OEM3"_s, 40), textField(u"OEM4"_s, 40),
-        textField(u"OEMNO"_s, 40), textField(u"URETICIKODU"_s, 40), textField(u"DIGERADI"_s, 150),
-        textField(u"OZELKOD"_s, 20), textField(u"ANAGRUP"_s, 40), textField(u"BIRIM"_s, 10),
-        textField(u"DPKOD"_s, 10), textField(u"PKOD"_s, 20), textField(u"BARKOD_BARKODNO"_s, 50),
-        floatField(u"KALAN"_s), floatField(u"ALINANSIPARIS"_s), floatField(u"VERILENSIPARIS"_s),
-        intField(u"RESIM"_s), intField(u"Y"_s), intField(u"K"_s), floatField(u"KDV"_s), floatField(u"FIYAT"_s),
-        floatField(u"LISTEFIYAT1"_s), floatField(u"KAMPFIYAT"_s), floatField(u"ESKIFIYAT"_s),
-        floatField(u"NETFIYAT"_s), floatField(u"KDVDAHIL"_s), floatField(u"IND1"_s), floatField(u"IND2"_s),
-        floatField(u"IND3"_s), floatField(u"IND4"_s), floatField(u"INDIRIM"_s), textField(u"INDIRIMYAZI"_s, 30),
-    };
-    return fields;
+    return {row.real(u"IND1"), row.real(u"IND2"), row.real(u"IND3"), row.real(u"IND4")};
 }
 
-// the SELECT whose columns stockPacket() reads, in this order
-const QString kStockSelect = u"SELECT S.STOKNO, S.DURUM, S.BARKOD, S.ADI, S.MARKA, S.MODEL, S.FINISHKOD, S.OEM1,"
-                             " S.OEM2, S.OEM3, S.OEM4, S.OEMNO, S.URETICIKODU, S.DIGERADI, S.OZELKOD, S.ANAGRUP,"
-                             " S.BIRIM, S.DPKOD, S.PKOD, S.KALAN,"
-                             " (SELECT COALESCE(SUM(L.MIKTAR - L.TESLIMEDILEN), 0) FROM SIPARISSATIR L"
-                             "  WHERE L.STOKNO = S.STOKNO),"
-                             " S.VERILENSIPARIS, S.RESIM, S.YENI, S.KAMPANYA, S.KDV, S.LISTEFIYAT, S.KAMPFIYAT,"
-                             " S.MARKAIND FROM STOK S"_s;
+bool isCampaign(const AnswerRow &row)
+{
+    return row.integer(u"K") == 1;
+}
 
 } // namespace
 
-// Prices with the customer's own discounts: IND1 and IND2 are the
-// customer's general and additional rates, IND3 the brand's rate. A
-// campaign price is already net and gets no further discount; a dealer
-// without campaigns (type 4) gets list prices.
+// The stock list, the new-stock list and the campaign list. Prices carry
+// the customer's own discounts: IND1 and IND2 are the customer's general
+// and additional rates, IND3 the brand's rate. A campaign price is already
+// net and gets no further discount; a dealer without campaigns (type 4)
+// gets list prices.
+const AnswerTable &answers::stockList()
+{
+    static const AnswerTable table(u"FROM STOK S"_s, {
+        sqlField(intField(u"STOK_STOKNO"_s), u"S.STOKNO"_s),
+        sqlField(intField(u"DURUM"_s), u"S.DURUM"_s),
+        sqlField(textField(u"BARKOD"_s, 50), u"S.BARKOD"_s),
+        sqlField(textField(u"ADI"_s, 150), u"S.ADI"_s),
+        sqlField(textField(u"MARKA"_s, 50), u"S.MARKA"_s),
+        sqlField(textField(u"MODEL"_s, 80), u"S.MODEL"_s),
+        sqlField(textField(u"FINISHKOD"_s, 30), u"S.FINISHKOD"_s),
+        sqlField(textField(u"OEM1"_s, 40), u"S.OEM1"_s),
+        sqlField(textField(u"OEM2"_s, 40), u"S.OEM2"_s),
+        sqlField(textField(u"OEM3"_s, 40), u"S.OEM3"_s),
+        sqlField(textField(u"OEM4"_s, 40), u"S.OEM4"_s),
+        sqlField(textField(u"OEMNO"_s, 40), u"S.OEMNO"_s),
+        sqlField(textField(u"URETICIKODU"_s, 40), u"S.URETICIKODU"_s),
+        sqlField(textField(u"DIGERADI"_s, 150), u"S.DIGERADI"_s),
+        sqlField(textField(u"OZELKOD"_s, 20), u"S.OZELKOD"_s),
+        sqlField(textField(u"ANAGRUP"_s, 40), u"S.ANAGRUP"_s),
+        sqlField(textField(u"BIRIM"_s, 10), u"S.BIRIM"_s),
+        sqlField(textField(u"DPKOD"_s, 10), u"S.DPKOD"_s),
+        sqlField(textField(u"PKOD"_s, 20), u"S.PKOD"_s),
+        sqlField(textField(u"BARKOD_BARKODNO"_s, 50), u"S.BARKOD"_s),
+        sqlField(floatField(u"KALAN"_s), u"S.KALAN"_s), // stock on hand
+        // open customer orders
+        sqlField(floatField(u"ALINANSIPARIS"_s),
+                 u"(SELECT COALESCE(SUM(L.MIKTAR - L.TESLIMEDILEN), 0) FROM SIPARISSATIR L"
+                 " WHERE L.STOKNO = S.STOKNO)"_s),
+        sqlField(floatField(u"VERILENSIPARIS"_s), u"S.VERILENSIPARIS"_s), // open purchase orders
+        sqlField(intField(u"RESIM"_s), u"CASE WHEN S.RESIM > 0 THEN 1 ELSE 0 END"_s),
+        sqlField(intField(u"Y"_s), u"S.YENI"_s),
+        computedField(intField(u"K"_s), {u"KAMPANYA"_s, u"KAMPANYALI"_s}, [](const AnswerRow &r) {
+            return r.integer(u"KAMPANYALI") == 1 && r.integer(u"KAMPANYA") == 1 ? 1 : 0;
+        }),
+        sqlField(floatField(u"KDV"_s), u"S.KDV"_s),
+        computedField(floatField(u"FIYAT"_s), {u"K"_s, u"STOKKAMPFIYAT"_s, u"LISTEFIYAT1"_s}, [](const AnswerRow &r) {
+            return isCampaign(r) ? r.real(u"STOKKAMPFIYAT") : r.real(u"LISTEFIYAT1");
+        }),
+        sqlField(floatField(u"LISTEFIYAT1"_s), u"S.LISTEFIYAT"_s),
+        computedField(floatField(u"KAMPFIYAT"_s), {u"K"_s, u"STOKKAMPFIYAT"_s}, [](const AnswerRow &r) {
+            return isCampaign(r) ? r.real(u"STOKKAMPFIYAT") : 0.0;
+        }),
+        sqlField(floatField(u"ESKIFIYAT"_s), u"S.LISTEFIYAT"_s),
+        computedField(floatField(u"NETFIYAT"_s), QStringList{u"FIYAT"_s} + kRateNames, [](const AnswerRow &r) {
+            return wire::round2(discounted(r.real(u"FIYAT"), ratesOf(r)));
+        }),
+        computedField(floatField(u"KDVDAHIL"_s), {u"NETFIYAT"_s, u"KDV"_s}, [](const AnswerRow &r) {
+            return wire::round2(r.real(u"NETFIYAT") * (1.0 + r.real(u"KDV") / 100.0));
+        }),
+        computedField(floatField(u"IND1"_s), {u"K"_s, u"CARIIND1"_s}, [](const AnswerRow &r) {
+            return isCampaign(r) ? 0.0 : r.real(u"CARIIND1");
+        }),
+        computedField(floatField(u"IND2"_s), {u"K"_s, u"CARIIND2"_s}, [](const AnswerRow &r) {
+            return isCampaign(r) ? 0.0 : r.real(u"CARIIND2");
+        }),
+        computedField(floatField(u"IND3"_s), {u"K"_s, u"MARKAIND"_s}, [](const AnswerRow &r) {
+            return isCampaign(r) ? 0.0 : r.real(u"MARKAIND");
+        }),
+        constantField(floatField(u"IND4"_s), 0.0),
+        computedField(floatField(u"INDIRIM"_s), kRateNames, [](const AnswerRow &r) {
+            return effectiveRate(ratesOf(r));
+        }),
+        computedField(textField(u"INDIRIMYAZI"_s, 30), kRateNames, [](const AnswerRow &r) {
+            return discountText(ratesOf(r));
+        }),
+        sqlValue(u"KAMPANYA"_s, u"S.KAMPANYA"_s),
+        sqlValue(u"STOKKAMPFIYAT"_s, u"S.KAMPFIYAT"_s),
+        sqlValue(u"MARKAIND"_s, u"S.MARKAIND"_s),
+        requestValue(u"KAMPANYALI"_s), // 1: the user gets campaign prices
+        requestValue(u"CARIIND1"_s),
+        requestValue(u"CARIIND2"_s),
+    }, AnswerTable::Nulls::Kept);
+    return table;
+}
+
 QByteArray Service::stockPacket(Query &q, int carino, bool withCampaigns)
 {
     double custInd1 = 0, custInd2 = 0;
@@ -60,40 +121,12 @@ QByteArray Service::stockPacket(Query &q, int carino, bool withCampaigns)
         Query c(db(), u"SELECT IND1, IND2 FROM CARI WHERE CARINO = ?"_s);
         c.bind(carino).exec();
         if (c.next()) {
-            custInd1 = c.realValue(0);
-            custInd2 = c.realValue(1);
+            custInd1 = c.realValue(u"IND1");
+            custInd2 = c.realValue(u"IND2");
         }
     }
-    wire::PacketWriter w(stockFields());
-    while (q.next()) {
-        const bool campaign = withCampaigns && q.intValue(24) == 1;
-        const double list = q.realValue(26);
-        const double kdv = q.realValue(25);
-        const Rates rates = campaign ? Rates{0, 0, 0, 0} : Rates{custInd1, custInd2, q.realValue(28), 0};
-        const double price = campaign ? q.realValue(27) : list;
-        const double net = wire::round2(discounted(price, rates));
-        for (int i = 0; i < 19; ++i)
-            w.value(q.value(i));
-        w.text(q.text(2));              // BARKOD_BARKODNO
-        w.real(q.realValue(19));        // KALAN: stock on hand
-        w.real(q.realValue(20));        // ALINANSIPARIS: open customer orders
-        w.real(q.realValue(21));        // VERILENSIPARIS: open purchase orders
-        w.integer(q.intValue(22) > 0 ? 1 : 0);
-        w.integer(q.intValue(23));
-        w.integer(campaign ? 1 : 0);
-        w.real(kdv);
-        w.real(price);
-        w.real(list);
-        w.real(campaign ? q.realValue(27) : 0.0);
-        w.real(list);
-        w.real(net);
-        w.real(wire::round2(net * (1.0 + kdv / 100.0)));
-        for (double r : rates)
-            w.real(r);
-        w.real(effectiveRate(rates));
-        w.text(discountText(rates));
-    }
-    return w.finish();
+    return answers::stockList().packet(
+        q, {{u"KAMPANYALI"_s, withCampaigns ? 1 : 0}, {u"CARIIND1"_s, custInd1}, {u"CARIIND2"_s, custInd2}});
 }
 
 wire::Value Service::EnVer(const Args &a)
@@ -127,8 +160,8 @@ wire::Value Service::StokAraGetirBelvo(const Args &a)
     }
     terms = terms.mid(0, kMaxSearchTerms);
     const SqlDialect &dialect = m_store.dialect();
-    Query q(db(), kStockSelect + (terms.isEmpty() ? u" WHERE 1 = 0"_s : u" WHERE "_s + dialect.stockSearchCondition)
-                      + u" LIMIT %1"_s.arg(kMaxSearchRows));
+    Query q(db(), answers::stockList().select((terms.isEmpty() ? u"WHERE 1 = 0"_s : u"WHERE "_s + dialect.stockSearchCondition)
+                                              + u" LIMIT %1"_s.arg(kMaxSearchRows)));
     if (!terms.isEmpty())
         q.bind(dialect.searchPattern(terms));
     q.exec();
@@ -139,7 +172,7 @@ wire::Value Service::YenilerVer2(const Args &a)
 {
     const int carino = a.integer(0);
     requireCustomerExists(carino);
-    Query q(db(), kStockSelect + u" WHERE S.YENI = 1 ORDER BY S.STOKNO DESC"_s);
+    Query q(db(), answers::stockList().select(u"WHERE S.YENI = 1 ORDER BY S.STOKNO DESC"_s));
     q.exec();
     return wire::Value::dataPacket(stockPacket(q, carino, true));
 }
@@ -150,9 +183,56 @@ wire::Value Service::KampanyaliVer2(const Args &a)
     const int type = a.integer(1);
     requireCustomerExists(carino);
     // a dealer without campaigns gets an empty list
-    Query q(db(), kStockSelect + (type == 4 ? u" WHERE 1 = 0"_s : u" WHERE S.KAMPANYA = 1 ORDER BY S.STOKNO"_s));
+    Query q(db(), answers::stockList().select(type == 4 ? u"WHERE 1 = 0"_s : u"WHERE S.KAMPANYA = 1 ORDER BY S.STOKNO"_s));
     q.exec();
     return wire::Value::dataPacket(stockPacket(q, carino, true));
+}
+
+// A stock's invoice lines for one customer. Only two discounts and no
+// expenses are kept; the other rates go out as 0.
+const AnswerTable &answers::stockMovements()
+{
+    static const AnswerTable table = [] {
+        QList<AnswerColumn> c = {
+            sqlField(textField(u"BARKOD"_s, 50), u"S.BARKOD"_s),
+            sqlField(dateField(u"TARIH"_s), u"H.TARIH"_s),
+            computedField(textField(u"TURU"_s, 30), {u"TUR"_s}, [](const AnswerRow &r) {
+                return r.integer(u"TUR") == 4 ? u"Satış İade Faturası"_s : u"Satış Faturası"_s;
+            }),
+            // the document number is its series (3 letters) and its number
+            computedField(textField(u"EVRAKSERI"_s, 10), {u"EVRAKNO"_s},
+                          [](const AnswerRow &r) { return r.text(u"EVRAKNO").left(3); }),
+            computedField(textField(u"EVRAKSIRA"_s, 20), {u"EVRAKNO"_s},
+                          [](const AnswerRow &r) { return r.text(u"EVRAKNO").mid(3); }),
+            sqlField(floatField(u"MIKTAR"_s), u"F.MIKTAR"_s),
+            sqlField(floatField(u"TLBIRIMFIYAT"_s), u"F.BIRIMFIYAT"_s),
+            sqlField(floatField(u"TLVERGI"_s), u"F.VERGI"_s),
+            sqlField(floatField(u"TLTUTAR"_s), u"F.TUTAR"_s),
+            sqlField(floatField(u"INDIRIM1"_s), u"F.IND1"_s),
+            sqlField(floatField(u"INDIRIM2"_s), u"F.IND2"_s),
+        };
+        for (int i = 3; i <= 8; ++i)
+            c.append(constantField(floatField(u"INDIRIM%1"_s.arg(i)), 0.0));
+        c << sqlField(floatField(u"TOPLAMINDIRIM"_s), u"F.INDIRIMTUTAR"_s)
+          << constantField(floatField(u"MASRAF1"_s), 0.0) << constantField(floatField(u"MASRAF2"_s), 0.0)
+          << constantField(floatField(u"TOPLAMMASRAF"_s), 0.0)
+          << sqlField(floatField(u"NETBIRIMFIYAT"_s), u"F.NETBIRIMFIYAT"_s)
+          << sqlField(floatField(u"NETTLTUTAR"_s), u"F.NETTUTAR"_s)
+          << sqlField(intField(u"VADE"_s), u"H.VADE"_s)
+          << sqlField(textField(u"STOKCARIKOD"_s, 25), u"C.CARIKOD"_s)
+          << computedField(floatField(u"KDVDAHILBIRIMFIYAT"_s), {u"NETBIRIMFIYAT"_s, u"KDV"_s},
+                           [](const AnswerRow &r) {
+                               return wire::round2(r.real(u"NETBIRIMFIYAT") * (1 + r.real(u"KDV") / 100.0));
+                           })
+          << computedField(floatField(u"KDVDAHILTUTAR"_s), {u"NETTLTUTAR"_s, u"TLVERGI"_s},
+                           [](const AnswerRow &r) { return wire::round2(r.real(u"NETTLTUTAR") + r.real(u"TLVERGI")); })
+          << sqlField(textField(u"SATICI"_s, 50), u"T.ADI"_s)
+          << sqlValue(u"TUR"_s, u"H.TUR"_s) << sqlValue(u"EVRAKNO"_s, u"H.EVRAKNO"_s) << sqlValue(u"KDV"_s, u"F.KDV"_s);
+        return AnswerTable(u"FROM FATURASATIR F JOIN HAREKET H ON H.IDNO = F.IDNO JOIN STOK S ON S.STOKNO = F.STOKNO"
+                           " JOIN CARI C ON C.CARINO = H.CARINO JOIN TEMSILCI T ON T.SATICINO = H.SATICINO"_s,
+                           c);
+    }();
+    return table;
 }
 
 wire::Value Service::StokHareketVer(const Args &a)
@@ -160,41 +240,9 @@ wire::Value Service::StokHareketVer(const Args &a)
     const int carino = a.integer(0);
     const int stokno = a.integer(1);
     requireCustomerExists(carino);
-    static const QList<wire::FieldDef> fields = [] {
-        QList<wire::FieldDef> f = {
-            textField(u"BARKOD"_s, 50), dateField(u"TARIH"_s), textField(u"TURU"_s, 30),
-            textField(u"EVRAKSERI"_s, 10), textField(u"EVRAKSIRA"_s, 20), floatField(u"MIKTAR"_s),
-            floatField(u"TLBIRIMFIYAT"_s), floatField(u"TLVERGI"_s), floatField(u"TLTUTAR"_s)};
-        for (int i = 1; i <= 8; ++i)
-            f.append(floatField(u"INDIRIM%1"_s.arg(i)));
-        f << floatField(u"TOPLAMINDIRIM"_s) << floatField(u"MASRAF1"_s) << floatField(u"MASRAF2"_s)
-          << floatField(u"TOPLAMMASRAF"_s) << floatField(u"NETBIRIMFIYAT"_s) << floatField(u"NETTLTUTAR"_s)
-          << intField(u"VADE"_s) << textField(u"STOKCARIKOD"_s, 25) << floatField(u"KDVDAHILBIRIMFIYAT"_s)
-          << floatField(u"KDVDAHILTUTAR"_s) << textField(u"SATICI"_s, 50);
-        return f;
-    }();
-    Query q(db(), u"SELECT S.BARKOD, H.TARIH, H.TUR, H.EVRAKNO, F.MIKTAR, F.BIRIMFIYAT, F.VERGI, F.TUTAR, F.IND1,"
-                  " F.IND2, F.INDIRIMTUTAR, F.NETBIRIMFIYAT, F.NETTUTAR, H.VADE, C.CARIKOD, F.KDV, T.ADI"
-                  " FROM FATURASATIR F JOIN HAREKET H ON H.IDNO = F.IDNO JOIN STOK S ON S.STOKNO = F.STOKNO"
-                  " JOIN CARI C ON C.CARINO = H.CARINO JOIN TEMSILCI T ON T.SATICINO = H.SATICINO"
-                  " WHERE H.CARINO = ? AND F.STOKNO = ? ORDER BY H.TARIH, F.SIRANO"_s);
+    Query q(db(), answers::stockMovements().select(u"WHERE H.CARINO = ? AND F.STOKNO = ? ORDER BY H.TARIH, F.SIRANO"_s));
     q.bind(carino).bind(stokno).exec();
-    wire::PacketWriter w(fields);
-    while (q.next()) {
-        const QString evrak = q.text(3);
-        const double kdv = q.realValue(15);
-        const double netUnit = q.realValue(11);
-        const double net = q.realValue(12);
-        w.text(q.text(0)).dateTime(q.realValue(1)).text(q.intValue(2) == 4 ? u"Satış İade Faturası"_s : u"Satış Faturası"_s)
-            .text(evrak.left(3)).text(evrak.mid(3)).real(q.realValue(4)).real(q.realValue(5)).real(q.realValue(6))
-            .real(q.realValue(7)).real(q.realValue(8)).real(q.realValue(9));
-        for (int i = 3; i <= 8; ++i)
-            w.real(0.0);
-        w.real(q.realValue(10)).real(0.0).real(0.0).real(0.0).real(netUnit).real(net).integer(q.intValue(13))
-            .text(q.text(14)).real(wire::round2(netUnit * (1 + kdv / 100.0))).real(wire::round2(net + q.realValue(6)))
-            .text(q.text(16));
-    }
-    return wire::Value::dataPacket(w.finish());
+    return wire::Value::dataPacket(answers::stockMovements().packet(q));
 }
 
 wire::Value Service::KayanYaziGetir(const Args &)
@@ -224,10 +272,10 @@ namespace {
 wire::TAcilisEkran entryOf(Query &q)
 {
     wire::TAcilisEkran e;
-    e.setSiraNo(q.intValue(0));
-    e.setBaslik(q.text(1));
-    e.setArama(q.text(2));
-    e.setResim(media::toHexText(q.value(3).toByteArray()));
+    e.setSiraNo(q.intValue(u"SIRA"));
+    e.setBaslik(q.text(u"BASLIK"));
+    e.setArama(q.text(u"ARAMA"));
+    e.setResim(media::toHexText(q.value(u"RESIM").toByteArray()));
     return e;
 }
 
@@ -266,29 +314,33 @@ wire::Value Service::AcilisEkranlarVer2(const Args &)
     return wire::Value::object(wire::marshal(all));
 }
 
+// The tab counters. The request's customer and user type come in as a
+// one-row table the counts refer to.
+const AnswerTable &answers::tabCounters()
+{
+    static const AnswerTable table(u"FROM (SELECT ? AS CARINO, ? AS TIP) R"_s, {
+        sqlField(intField(u"SEPET"_s), u"(SELECT COUNT(*) FROM SEPET B WHERE B.CARINO = R.CARINO)"_s),
+        sqlField(intField(u"YENI"_s), u"(SELECT COUNT(*) FROM STOK S WHERE S.YENI = 1)"_s),
+        // a dealer without campaigns (type 4) has none
+        sqlField(intField(u"KAMPANYA"_s),
+                 u"CASE WHEN R.TIP = 4 THEN 0 ELSE (SELECT COUNT(*) FROM STOK S WHERE S.KAMPANYA = 1) END"_s),
+        sqlField(intField(u"DUYURU"_s), u"(SELECT COUNT(*) FROM DUYURU D WHERE D.TUR = 2)"_s),
+        // the number of open order lines
+        sqlField(floatField(u"BAKIYE"_s),
+                 u"(SELECT COUNT(*) FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO"
+                 " WHERE O.CARINO = R.CARINO AND L.MIKTAR - L.TESLIMEDILEN > 0)"_s),
+    });
+    return table;
+}
+
 wire::Value Service::BalonGetir(const Args &a)
 {
     const User user = userOf(a, 0);
     const int carino = a.session(0)->CARINO();
     requireCustomer(user, carino);
-    auto count = [&](const QString &sql, bool bindCustomer) {
-        Query q(db(), sql);
-        if (bindCustomer)
-            q.bind(carino);
-        q.exec();
-        q.next();
-        return q.value(0);
-    };
-    static const QList<wire::FieldDef> fields = {intField(u"SEPET"_s), intField(u"YENI"_s), intField(u"KAMPANYA"_s),
-                                                 intField(u"DUYURU"_s), floatField(u"BAKIYE"_s)};
-    wire::PacketWriter w(fields);
-    w.integer(count(u"SELECT COUNT(*) FROM SEPET WHERE CARINO = ?"_s, true).toInt());
-    w.integer(count(u"SELECT COUNT(*) FROM STOK WHERE YENI = 1"_s, false).toInt());
-    w.integer(user.type == 4 ? 0 : count(u"SELECT COUNT(*) FROM STOK WHERE KAMPANYA = 1"_s, false).toInt());
-    w.integer(count(u"SELECT COUNT(*) FROM DUYURU WHERE TUR = 2"_s, false).toInt());
-    w.real(count(u"SELECT COUNT(*) FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO"
-                 " WHERE O.CARINO = ? AND L.MIKTAR - L.TESLIMEDILEN > 0"_s, true).toDouble());
-    return wire::Value::reader(w.finish());
+    Query q(db(), answers::tabCounters().select());
+    q.bind(carino).bind(user.type).exec();
+    return wire::Value::reader(answers::tabCounters().packet(q));
 }
 
 } // namespace distributor

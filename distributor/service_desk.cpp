@@ -1,6 +1,7 @@
 // Sign-in record, the representative's desk (customers, pipeline, PDF
 // reports), the tabular reports, the contact card and the mail outbox.
 
+#include "answers.h"
 #include "media.h"
 #include "service.h"
 #include "textfold.h"
@@ -22,25 +23,16 @@ QString dateText(double oleDate)
     return wire::fromOleDate(oleDate).date().toString(u"dd.MM.yyyy"_s);
 }
 
-const QList<wire::FieldDef> &customerFields()
+// the number of the customer's orders in one pipeline state
+QString ordersInState(int state)
 {
-    static const QList<wire::FieldDef> fields = [] {
-        QList<wire::FieldDef> f = {
-            intField(u"CARINO"_s), textField(u"CARIKOD"_s, 25), textField(u"CARIADI"_s, 100),
-            textField(u"SATICISI"_s, 50), floatField(u"TLBAKIYE"_s), textField(u"DURUM"_s, 10),
-            intField(u"SEPET"_s), intField(u"ALINDI"_s), intField(u"ONAYLANDI"_s), intField(u"GORULDU"_s),
-            intField(u"HAZIRLANDI"_s), intField(u"PARCALIHAZIRLANDI"_s), intField(u"SEVKEDILDI"_s)};
-        for (const char16_t *name : {u"YETKILI", u"OZELKOD", u"ANAGRUP", u"ALTGRUP", u"ADRES1", u"ADRES2", u"ILCE",
-                                     u"IL", u"VERGIDAIRESI", u"VERGINO", u"TEL1", u"TEL2", u"FAX1", u"FAX2", u"GSM",
-                                     u"EMAIL"})
-            f.append(textField(QString::fromUtf16(name), 100));
-        f << intField(u"VADE"_s) << floatField(u"INDIRIM"_s);
-        for (int i = 1; i <= 5; ++i)
-            f.append(textField(u"KOD%1"_s.arg(i), 20));
-        f << intField(u"VADEKONTROLGUN"_s) << intField(u"VADEKONTROLAY"_s);
-        return f;
-    }();
-    return fields;
+    return u"(SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = %1)"_s.arg(state);
+}
+
+// the sum of one amount over an order's lines
+QString orderLineSum(const QString &column)
+{
+    return u"(SELECT COALESCE(SUM(L.%1), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO)"_s.arg(column);
 }
 
 } // namespace
@@ -51,7 +43,8 @@ wire::Value Service::BuyukGetir(const Args &a)
     wire::TSonucBilgisi r;
     r.setBILGISAYARID(device);
     Query q(db(), u"SELECT K.SIRANO, K.ADI, K.SIFRE, K.AKTIF, K.TIP, K.CARINO, K.SATICINO, K.MAIL, K.VERSIYON,"
-                  " T.ADI, T.TELEFON, T.MAIL, C.CARIKOD, C.CARIADI FROM CIHAZ D"
+                  " T.ADI AS SATICIADI, T.TELEFON AS SATICITELEFON, T.MAIL AS SATICIMAIL, C.CARIKOD, C.CARIADI"
+                  " FROM CIHAZ D"
                   " JOIN KULLANICI K ON K.SIRANO = D.KULLANICI JOIN TEMSILCI T ON T.SATICINO = K.SATICINO"
                   " LEFT JOIN CARI C ON C.CARINO = K.CARINO WHERE D.BILGISAYARID = ?"_s);
     q.bind(device).exec();
@@ -59,59 +52,75 @@ wire::Value Service::BuyukGetir(const Args &a)
     // offers the request form (a null object would read as a failure)
     if (device.isEmpty() || !q.next())
         return wire::Value::object(wire::marshal(r));
-    r.setSirano(q.intValue(0));
-    r.setADI(q.text(1));
-    r.setSIFRE(q.text(2));
-    r.setAKTIF(q.intValue(3));
-    r.setMusteriTipi(q.intValue(4));
-    r.setCARINO(q.intValue(5));
-    r.setSaticiNo(q.intValue(6));
-    r.setKullanicimail(q.text(7));
-    r.setVersion(q.intValue(8));
-    r.setSaticiAdi(q.text(9));
-    r.setSaticiTelefon(q.text(10));
-    r.setSaticiMail(q.text(11));
-    r.setcarikod(q.text(12));
-    r.setCariAdi(q.text(13));
+    r.setSirano(q.intValue(u"SIRANO"));
+    r.setADI(q.text(u"ADI"));
+    r.setSIFRE(q.text(u"SIFRE"));
+    r.setAKTIF(q.intValue(u"AKTIF"));
+    r.setMusteriTipi(q.intValue(u"TIP"));
+    r.setCARINO(q.intValue(u"CARINO"));
+    r.setSaticiNo(q.intValue(u"SATICINO"));
+    r.setKullanicimail(q.text(u"MAIL"));
+    r.setVersion(q.intValue(u"VERSIYON"));
+    r.setSaticiAdi(q.text(u"SATICIADI"));
+    r.setSaticiTelefon(q.text(u"SATICITELEFON"));
+    r.setSaticiMail(q.text(u"SATICIMAIL"));
+    r.setcarikod(q.text(u"CARIKOD"));
+    r.setCariAdi(q.text(u"CARIADI"));
     r.setVarmi(true);
     return wire::Value::object(wire::marshal(r));
+}
+
+// The customers of the representative's desk with their balance and how
+// many orders each has in every pipeline state; DURUM says whether the
+// balance is a debit (B) or a credit (A).
+const AnswerTable &answers::customers()
+{
+    static const AnswerTable table = [] {
+        QList<AnswerColumn> c = {
+            sqlField(intField(u"CARINO"_s), u"C.CARINO"_s),
+            sqlField(textField(u"CARIKOD"_s, 25), u"C.CARIKOD"_s),
+            sqlField(textField(u"CARIADI"_s, 100), u"C.CARIADI"_s),
+            sqlField(textField(u"SATICISI"_s, 50), u"T.ADI"_s),
+            computedField(floatField(u"TLBAKIYE"_s), {u"BAKIYE"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"BAKIYE")); }),
+            computedField(textField(u"DURUM"_s, 10), {u"TLBAKIYE"_s}, [](const AnswerRow &r) {
+                const double balance = r.real(u"TLBAKIYE");
+                return balance > 0 ? u"B"_s : (balance < 0 ? u"A"_s : QString());
+            }),
+            sqlField(intField(u"SEPET"_s), u"(SELECT COUNT(*) FROM SEPET B WHERE B.CARINO = C.CARINO)"_s),
+            sqlField(intField(u"ALINDI"_s), ordersInState(2)),
+            sqlField(intField(u"ONAYLANDI"_s), ordersInState(3)),
+            sqlField(intField(u"GORULDU"_s), ordersInState(4)),
+            sqlField(intField(u"HAZIRLANDI"_s), ordersInState(6)),
+            sqlField(intField(u"PARCALIHAZIRLANDI"_s), ordersInState(5)),
+            sqlField(intField(u"SEVKEDILDI"_s), ordersInState(7)),
+        };
+        for (const char16_t *name : {u"YETKILI", u"OZELKOD", u"ANAGRUP", u"ALTGRUP", u"ADRES1", u"ADRES2", u"ILCE",
+                                     u"IL", u"VERGIDAIRESI", u"VERGINO", u"TEL1", u"TEL2", u"FAX1", u"FAX2", u"GSM",
+                                     u"EMAIL"}) {
+            const QString column = QString::fromUtf16(name);
+            c.append(sqlField(textField(column, 100), u"C."_s + column));
+        }
+        c << sqlField(intField(u"VADE"_s), u"C.VADE"_s) << sqlField(floatField(u"INDIRIM"_s), u"C.IND1"_s);
+        for (int i = 1; i <= 5; ++i)
+            c.append(constantField(textField(u"KOD%1"_s.arg(i), 20), QString()));
+        c << sqlField(intField(u"VADEKONTROLGUN"_s), u"C.VADE"_s) << constantField(intField(u"VADEKONTROLAY"_s), 0)
+          << sqlValue(u"BAKIYE"_s, u"(SELECT COALESCE(SUM(H.BORC - H.ALACAK), 0) FROM HAREKET H"
+                                   " WHERE H.CARINO = C.CARINO)"_s);
+        return AnswerTable(u"FROM CARI C JOIN TEMSILCI T ON T.SATICINO = C.SATICINO"_s, c);
+    }();
+    return table;
 }
 
 wire::Value Service::customerRows(const User &user, const QString &condition, const QVariantList &values)
 {
     const QString scope = user.isRepresentative() ? u"C.SATICINO = ?"_s : u"C.CARINO = ?"_s;
-    Query q(db(), u"SELECT C.CARINO, C.CARIKOD, C.CARIADI, T.ADI,"
-                  " (SELECT COALESCE(SUM(H.BORC - H.ALACAK), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO),"
-                  " (SELECT COUNT(*) FROM SEPET B WHERE B.CARINO = C.CARINO),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 2),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 3),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 4),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 6),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 5),"
-                  " (SELECT COUNT(*) FROM SIPARIS O WHERE O.CARINO = C.CARINO AND O.DURUM = 7),"
-                  " C.YETKILI, C.OZELKOD, C.ANAGRUP, C.ALTGRUP, C.ADRES1, C.ADRES2, C.ILCE, C.IL, C.VERGIDAIRESI,"
-                  " C.VERGINO, C.TEL1, C.TEL2, C.FAX1, C.FAX2, C.GSM, C.EMAIL, C.VADE, C.IND1"
-                  " FROM CARI C JOIN TEMSILCI T ON T.SATICINO = C.SATICINO WHERE %1 AND %2"
-                  " ORDER BY C.CARIADI, C.CARINO"_s.arg(scope, condition));
+    Query q(db(), answers::customers().select(u"WHERE %1 AND %2 ORDER BY C.CARIADI, C.CARINO"_s.arg(scope, condition)));
     q.bind(user.isRepresentative() ? user.saticino : user.carino);
     for (const QVariant &v : values)
         q.bind(v);
     q.exec();
-    wire::PacketWriter w(customerFields());
-    while (q.next()) {
-        const double balance = wire::round2(q.realValue(4));
-        w.integer(q.intValue(0)).text(q.text(1)).text(q.text(2)).text(q.text(3)).real(balance)
-            .text(balance > 0 ? u"B"_s : (balance < 0 ? u"A"_s : QString()));
-        for (int i = 5; i <= 11; ++i)
-            w.integer(q.intValue(i));
-        for (int i = 12; i <= 27; ++i)
-            w.text(q.text(i));
-        w.integer(q.intValue(28)).real(q.realValue(29));
-        for (int i = 0; i < 5; ++i)
-            w.text(QString());
-        w.integer(q.intValue(28)).integer(0);
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::customers().packet(q));
 }
 
 wire::Value Service::CariAra(const Args &a)
@@ -151,14 +160,14 @@ wire::Value Service::TusSonuclariVer(const Args &a)
 {
     const User user = userOf(a, 0);
     Query q(db(), user.isRepresentative()
-                      ? u"SELECT O.DURUM, COUNT(*) FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO"
+                      ? u"SELECT O.DURUM, COUNT(*) AS ADET FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO"
                         " WHERE C.SATICINO = ? GROUP BY O.DURUM"_s
-                      : u"SELECT O.DURUM, COUNT(*) FROM SIPARIS O WHERE O.CARINO = ? GROUP BY O.DURUM"_s);
+                      : u"SELECT O.DURUM, COUNT(*) AS ADET FROM SIPARIS O WHERE O.CARINO = ? GROUP BY O.DURUM"_s);
     q.bind(user.isRepresentative() ? user.saticino : user.carino).exec();
     wire::TTusSonuclari t;
     while (q.next()) {
-        const int n = q.intValue(1);
-        switch (q.intValue(0)) {
+        const int n = q.intValue(u"ADET");
+        switch (q.intValue(u"DURUM")) {
         case 2: t.setAlindi(n); break;
         case 3: t.setOnaylandi(n); break;
         case 4: t.setGoruldu(n); break;
@@ -185,39 +194,81 @@ Range dayRange(double t1, double t2)
 
 } // namespace
 
+// The orders of a date range by representative; a representative of
+// type 2 sees every representative's orders.
+const AnswerTable &answers::ordersTaken()
+{
+    static const AnswerTable table(
+        u"FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO JOIN TEMSILCI T ON T.SATICINO = C.SATICINO"
+        " JOIN TESLIM TS ON TS.ID = O.TESLIMID JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID"
+        " JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"_s,
+        {
+            sqlField(textField(u"SATICIADI"_s, 50), u"T.ADI"_s),
+            sqlField(floatField(u"IDNO"_s), u"O.IDNO"_s),
+            sqlField(intField(u"CARINO"_s), u"O.CARINO"_s),
+            sqlField(dateField(u"TARIH"_s), u"O.TARIH"_s),
+            constantField(textField(u"KUR"_s, 5), u"TL"_s),
+            constantField(floatField(u"KURTL"_s), 1.0),
+            sqlField(intField(u"VERENIDNO"_s), u"O.VERENIDNO"_s),
+            sqlField(textField(u"KARGO"_s, 50), u"KT.ADI"_s),
+            sqlField(textField(u"TESLIM"_s, 50), u"TS.ADI"_s),
+            sqlField(textField(u"VEREN"_s, 50), u"O.VEREN"_s),
+            sqlField(textField(u"CARIKOD"_s, 25), u"C.CARIKOD"_s),
+            sqlField(textField(u"CARIADI"_s, 100), u"C.CARIADI"_s),
+            computedField(textField(u"DURUM"_s, 100), {u"DURUMNO"_s},
+                          [](const AnswerRow &r) { return orderStateText(r.integer(u"DURUMNO")); }),
+            sqlField(textField(u"KARGOADI"_s, 50), u"KF.ADI"_s),
+            computedField(floatField(u"VERGI"_s), {u"VERGITOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"VERGITOPLAMI")); }),
+            computedField(floatField(u"NETTUTAR"_s), {u"NETTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"NETTOPLAMI")); }),
+            computedField(floatField(u"TUTAR"_s), {u"TUTARTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"TUTARTOPLAMI")); }),
+            sqlValue(u"DURUMNO"_s, u"O.DURUM"_s),
+            sqlValue(u"VERGITOPLAMI"_s, orderLineSum(u"VERGITUTARI"_s)),
+            sqlValue(u"NETTOPLAMI"_s, orderLineSum(u"NETTUTAR"_s)),
+            sqlValue(u"TUTARTOPLAMI"_s, orderLineSum(u"TUTAR"_s)),
+        });
+    return table;
+}
+
 wire::Value Service::RaporAlinanSiparisler(const Args &a)
 {
     const User user = userOf(a, 0);
     if (!user.isRepresentative())
         throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
     const Range r = dayRange(a.real(1), a.real(2));
-    static const QList<wire::FieldDef> fields = {
-        textField(u"SATICIADI"_s, 50), floatField(u"IDNO"_s), intField(u"CARINO"_s), dateField(u"TARIH"_s),
-        textField(u"KUR"_s, 5), floatField(u"KURTL"_s), intField(u"VERENIDNO"_s), textField(u"KARGO"_s, 50),
-        textField(u"TESLIM"_s, 50), textField(u"VEREN"_s, 50), textField(u"CARIKOD"_s, 25),
-        textField(u"CARIADI"_s, 100), textField(u"DURUM"_s, 100), textField(u"KARGOADI"_s, 50),
-        floatField(u"VERGI"_s), floatField(u"NETTUTAR"_s), floatField(u"TUTAR"_s)};
-    // a representative of type 2 sees every representative's orders
-    Query q(db(), u"SELECT T.ADI, O.IDNO, O.CARINO, O.TARIH, O.VERENIDNO, KT.ADI, TS.ADI, O.VEREN, C.CARIKOD,"
-                  " C.CARIADI, O.DURUM, KF.ADI,"
-                  " (SELECT COALESCE(SUM(L.VERGITUTARI), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO),"
-                  " (SELECT COALESCE(SUM(L.NETTUTAR), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO),"
-                  " (SELECT COALESCE(SUM(L.TUTAR), 0) FROM SIPARISSATIR L WHERE L.IDNO = O.IDNO)"
-                  " FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO JOIN TEMSILCI T ON T.SATICINO = C.SATICINO"
-                  " JOIN TESLIM TS ON TS.ID = O.TESLIMID JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID"
-                  " JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"
-                  " WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
-                  " ORDER BY T.ADI, O.TARIH, O.IDNO"_s);
+    Query q(db(), answers::ordersTaken().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
+                                                " ORDER BY T.ADI, O.TARIH, O.IDNO"_s));
     q.bind(r.from).bind(r.to).bind(user.type).bind(user.saticino).exec();
-    wire::PacketWriter w(fields);
-    while (q.next()) {
-        w.text(q.text(0)).real(q.realValue(1)).integer(q.intValue(2)).dateTime(q.realValue(3)).text(u"TL"_s)
-            .real(1.0).integer(q.intValue(4)).text(q.text(5)).text(q.text(6)).text(q.text(7)).text(q.text(8))
-            .text(q.text(9)).text(orderStateText(q.intValue(10))).text(q.text(11))
-            .real(wire::round2(q.realValue(12))).real(wire::round2(q.realValue(13)))
-            .real(wire::round2(q.realValue(14)));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::ordersTaken().packet(q));
+}
+
+// The stocks sold most in a date range, by quantity.
+const AnswerTable &answers::bestSellers()
+{
+    static const AnswerTable table(
+        u"FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO JOIN STOK S ON S.STOKNO = L.STOKNO"
+        " JOIN CARI C ON C.CARINO = O.CARINO"_s,
+        {
+            sqlField(textField(u"BARKOD"_s, 50), u"S.BARKOD"_s),
+            sqlField(textField(u"KOD"_s, 50), u"S.URETICIKODU"_s),
+            computedField(textField(u"ADI"_s, 100), {u"STOKADI"_s},
+                          [](const AnswerRow &r) { return r.text(u"STOKADI").left(100); }),
+            sqlField(textField(u"DEPARTMAN"_s, 50), u"S.ANAGRUP"_s),
+            sqlField(floatField(u"MIKTAR"_s), u"SUM(L.MIKTAR)"_s),
+            computedField(floatField(u"NETTUTAR"_s), {u"NETTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"NETTOPLAMI")); }),
+            computedField(floatField(u"TLVERGI"_s), {u"VERGITOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"VERGITOPLAMI")); }),
+            computedField(floatField(u"TUTAR"_s), {u"TUTARTOPLAMI"_s},
+                          [](const AnswerRow &r) { return wire::round2(r.real(u"TUTARTOPLAMI")); }),
+            sqlValue(u"STOKADI"_s, u"S.ADI"_s),
+            sqlValue(u"NETTOPLAMI"_s, u"SUM(L.NETTUTAR)"_s),
+            sqlValue(u"VERGITOPLAMI"_s, u"SUM(L.VERGITUTARI)"_s),
+            sqlValue(u"TUTARTOPLAMI"_s, u"SUM(L.TUTAR)"_s),
+        });
+    return table;
 }
 
 wire::Value Service::RaporEnCokSatilanStoklar(const Args &a)
@@ -226,24 +277,11 @@ wire::Value Service::RaporEnCokSatilanStoklar(const Args &a)
     if (!user.isRepresentative())
         throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
     const Range r = dayRange(a.real(1), a.real(2));
-    static const QList<wire::FieldDef> fields = {
-        textField(u"BARKOD"_s, 50), textField(u"KOD"_s, 50), textField(u"ADI"_s, 100),
-        textField(u"DEPARTMAN"_s, 50), floatField(u"MIKTAR"_s), floatField(u"NETTUTAR"_s),
-        floatField(u"TLVERGI"_s), floatField(u"TUTAR"_s)};
-    Query q(db(), u"SELECT S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP, SUM(L.MIKTAR), SUM(L.NETTUTAR),"
-                  " SUM(L.VERGITUTARI), SUM(L.TUTAR) FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO"
-                  " JOIN STOK S ON S.STOKNO = L.STOKNO JOIN CARI C ON C.CARINO = O.CARINO"
-                  " WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
-                  " GROUP BY S.STOKNO, S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP"
-                  " ORDER BY SUM(L.MIKTAR) DESC, S.STOKNO LIMIT 500"_s);
+    Query q(db(), answers::bestSellers().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
+                                                " GROUP BY S.STOKNO, S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP"
+                                                " ORDER BY SUM(L.MIKTAR) DESC, S.STOKNO LIMIT 500"_s));
     q.bind(r.from).bind(r.to).bind(user.type).bind(user.saticino).exec();
-    wire::PacketWriter w(fields);
-    while (q.next()) {
-        w.text(q.text(0)).text(q.text(1)).text(q.text(2).left(100)).text(q.text(3)).real(q.realValue(4))
-            .real(wire::round2(q.realValue(5))).real(wire::round2(q.realValue(6)))
-            .real(wire::round2(q.realValue(7)));
-    }
-    return wire::Value::reader(w.finish());
+    return wire::Value::reader(answers::bestSellers().packet(q));
 }
 
 // The three PDF reports of the representative's desk: 6 with a customer
@@ -259,13 +297,13 @@ wire::Value Service::RaporGetir(const Args &a)
     const Range r = dayRange(a.real(5), a.real(6));
     Query u(db(), u"SELECT TIP, SATICINO, AKTIF, ADI FROM KULLANICI WHERE SIRANO = ?"_s);
     u.bind(userNo).exec();
-    if (!u.next() || u.intValue(2) != 1 || (u.intValue(0) != 1 && u.intValue(0) != 2))
+    if (!u.next() || u.intValue(u"AKTIF") != 1 || (u.intValue(u"TIP") != 1 && u.intValue(u"TIP") != 2))
         throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
     User user;
     user.sirano = userNo;
-    user.type = u.intValue(0);
-    user.saticino = u.intValue(1);
-    user.name = u.text(3);
+    user.type = u.intValue(u"TIP");
+    user.saticino = u.intValue(u"SATICINO");
+    user.name = u.text(u"ADI");
     if (report != 6 && report != 7)
         throw Refusal(u"Bilinmeyen rapor numarası: %1"_s.arg(report));
     if (carino != 0)
@@ -277,7 +315,7 @@ wire::Value Service::RaporGetir(const Args &a)
         Query c(db(), u"SELECT CARIKOD, CARIADI FROM CARI WHERE CARINO = ?"_s);
         c.bind(no).exec();
         c.next();
-        return c.text(0) + u' ' + c.text(1);
+        return c.text(u"CARIKOD") + u' ' + c.text(u"CARIADI");
     };
     auto balanceUntil = [&](int no, double until) {
         Query b(db(), u"SELECT COALESCE(SUM(BORC - ALACAK), 0) FROM HAREKET WHERE CARINO = ? AND TARIH < ?"_s);
@@ -301,15 +339,15 @@ wire::Value Service::RaporGetir(const Args &a)
         static const QStringList kinds = {QString(), u"Satış Faturası"_s, u"Tahsilat"_s, u"Tediye"_s,
                                           u"İade Faturası"_s};
         while (q.next())
-            table.rows.append({dateText(q.realValue(0)), kinds.value(q.intValue(1)), q.text(2),
-                               moneyText(q.realValue(3)), moneyText(q.realValue(4))});
+            table.rows.append({dateText(q.realValue(u"TARIH")), kinds.value(q.intValue(u"TUR")), q.text(u"EVRAKNO"),
+                               moneyText(q.realValue(u"BORC")), moneyText(q.realValue(u"ALACAK"))});
         footer << u"Bakiye: %1 TL"_s.arg(moneyText(balanceUntil(carino, r.to)));
     } else if (report == 6) {
         title = u"Cari Toplu Alacak Vadeleri"_s;
         header << u"Tarih: %1"_s.arg(dateText(r.from));
         // "." asks for every customer the user may see; a representative
         // of type 1 sees only his own
-        Query q(db(), u"SELECT C.CARINO, C.CARIKOD, C.CARIADI, C.VADE, T.ADI FROM CARI C"
+        Query q(db(), u"SELECT C.CARINO, C.CARIKOD, C.CARIADI, C.VADE, T.ADI AS SATICIADI FROM CARI C"
                       " JOIN TEMSILCI T ON T.SATICINO = C.SATICINO WHERE (? = 2 OR C.SATICINO = ?)"
                       " ORDER BY T.ADI, C.CARIADI"_s);
         q.bind(user.type).bind(user.saticino).exec();
@@ -317,9 +355,9 @@ wire::Value Service::RaporGetir(const Args &a)
         table.widths = {2, 5, 3, 1, 2};
         double total = 0;
         while (q.next()) {
-            const double b = balanceUntil(q.intValue(0), r.to);
+            const double b = balanceUntil(q.intValue(u"CARINO"), r.to);
             total = wire::round2(total + b);
-            table.rows.append({q.text(1), q.text(2), q.text(4), q.text(3), moneyText(b)});
+            table.rows.append({q.text(u"CARIKOD"), q.text(u"CARIADI"), q.text(u"SATICIADI"), q.text(u"VADE"), moneyText(b)});
         }
         footer << u"Toplam Alacak: %1 TL"_s.arg(moneyText(total));
     } else {
@@ -331,10 +369,10 @@ wire::Value Service::RaporGetir(const Args &a)
         q.bind(carino).bind(r.from).bind(r.to).exec();
         QMap<QString, std::array<double, 4>> months; // yyyy-MM: sales, returns, collections, payments
         while (q.next()) {
-            const QString key = wire::fromOleDate(q.realValue(0)).date().toString(u"yyyy-MM"_s);
+            const QString key = wire::fromOleDate(q.realValue(u"TARIH")).date().toString(u"yyyy-MM"_s);
             auto &m = months[key];
-            const int kind = q.intValue(1);
-            const double amount = kind == 1 || kind == 3 ? q.realValue(2) : q.realValue(3);
+            const int kind = q.intValue(u"TUR");
+            const double amount = kind == 1 || kind == 3 ? q.realValue(u"BORC") : q.realValue(u"ALACAK");
             m[kind - 1] = wire::round2(m[kind - 1] + amount);
         }
         table.columns = {u"Ay"_s, u"Satış"_s, u"İade"_s, u"Tahsilat"_s, u"Tediye"_s};
@@ -352,7 +390,8 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
     const QString device = a.text(1);
     if (a.integer(0) < 0)
         throw Refusal(u"Sıra numarası sıfırdan küçük olamaz."_s);
-    Query q(db(), u"SELECT K.ADI, K.SIFRE, K.MAIL, K.CARINO, T.ADI, T.MAIL, T.TELEFON FROM CIHAZ D"
+    Query q(db(), u"SELECT K.ADI, K.SIFRE, K.MAIL, K.CARINO, T.ADI AS SATICIADI, T.MAIL AS SATICIMAIL,"
+                  " T.TELEFON AS SATICITELEFON FROM CIHAZ D"
                   " JOIN KULLANICI K ON K.SIRANO = D.KULLANICI JOIN TEMSILCI T ON T.SATICINO = K.SATICINO"
                   " WHERE D.BILGISAYARID = ?"_s);
     q.bind(device).exec();
@@ -360,13 +399,13 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
         return wire::Value::nullObject();
     wire::TMobilCariBilgisi card;
     card.setBILGISAYARID(device);
-    card.setKULLANICIADI(q.text(0));
-    card.setSIFRE(q.text(1));
-    card.setMAIL(q.text(2));
-    card.setSATICIADI(q.text(4));
-    card.setSATICIMAIL(q.text(5));
-    card.setSATICITELEFON(q.text(6));
-    const int carino = q.intValue(3);
+    card.setKULLANICIADI(q.text(u"ADI"));
+    card.setSIFRE(q.text(u"SIFRE"));
+    card.setMAIL(q.text(u"MAIL"));
+    card.setSATICIADI(q.text(u"SATICIADI"));
+    card.setSATICIMAIL(q.text(u"SATICIMAIL"));
+    card.setSATICITELEFON(q.text(u"SATICITELEFON"));
+    const int carino = q.intValue(u"CARINO");
     if (carino == 0) {
         // a representative's workstation: the distributor's own card
         card.setCARIADI(u"Varko Otomotiv Yedek Parça San. ve Tic. A.Ş."_s);
@@ -377,39 +416,39 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
         card.setULKE(u"Türkiye"_s);
         card.setTEL1(u"0212 671 00 00"_s);
         card.setEMAIL(u"bilgi@varko.com.tr"_s);
-        card.setYETKILI(q.text(4));
+        card.setYETKILI(q.text(u"SATICIADI"));
         return wire::Value::object(wire::marshal(card));
     }
     Query c(db(), u"SELECT C.CARIKOD, C.CARIADI, C.IL, C.FAX1, C.FAX2, C.EMAIL, C.VERGIDAIRESI, C.VERGINO,"
                   " C.YETKILI, C.ANAGRUP, C.ALTGRUP, C.TEL1, C.TEL2, C.GSM, C.ADRES1, C.ADRES2, C.ULKE, C.OZELKOD,"
-                  " C.ILCE, (SELECT COALESCE(SUM(H.BORC), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO),"
-                  " (SELECT COALESCE(SUM(H.ALACAK), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO)"
+                  " C.ILCE, (SELECT COALESCE(SUM(H.BORC), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO) AS BORC,"
+                  " (SELECT COALESCE(SUM(H.ALACAK), 0) FROM HAREKET H WHERE H.CARINO = C.CARINO) AS ALACAK"
                   " FROM CARI C WHERE C.CARINO = ?"_s);
     c.bind(carino).exec();
     if (!c.next())
         return wire::Value::nullObject();
     card.setCARINO(carino);
-    card.setCARIKOD(c.text(0));
-    card.setCARIADI(c.text(1));
-    card.setSEHIR(c.text(2));
-    card.setFAX1(c.text(3));
-    card.setFAX2(c.text(4));
-    card.setEMAIL(c.text(5));
-    card.setVERGIDAIRESI(c.text(6));
-    card.setVERGINO(c.text(7));
-    card.setYETKILI(c.text(8));
-    card.setAnaGrup(c.text(9));
-    card.setAltGrup(c.text(10));
-    card.setTEL1(c.text(11));
-    card.setTEL2(c.text(12));
-    card.setGSM(c.text(13));
-    card.setADRES1(c.text(14));
-    card.setADRES2(c.text(15));
-    card.setULKE(c.text(16));
-    card.setOzelKod(c.text(17));
-    card.setILCE(c.text(18));
-    const double debit = wire::round2(c.realValue(19));
-    const double credit = wire::round2(c.realValue(20));
+    card.setCARIKOD(c.text(u"CARIKOD"));
+    card.setCARIADI(c.text(u"CARIADI"));
+    card.setSEHIR(c.text(u"IL"));
+    card.setFAX1(c.text(u"FAX1"));
+    card.setFAX2(c.text(u"FAX2"));
+    card.setEMAIL(c.text(u"EMAIL"));
+    card.setVERGIDAIRESI(c.text(u"VERGIDAIRESI"));
+    card.setVERGINO(c.text(u"VERGINO"));
+    card.setYETKILI(c.text(u"YETKILI"));
+    card.setAnaGrup(c.text(u"ANAGRUP"));
+    card.setAltGrup(c.text(u"ALTGRUP"));
+    card.setTEL1(c.text(u"TEL1"));
+    card.setTEL2(c.text(u"TEL2"));
+    card.setGSM(c.text(u"GSM"));
+    card.setADRES1(c.text(u"ADRES1"));
+    card.setADRES2(c.text(u"ADRES2"));
+    card.setULKE(c.text(u"ULKE"));
+    card.setOzelKod(c.text(u"OZELKOD"));
+    card.setILCE(c.text(u"ILCE"));
+    const double debit = wire::round2(c.realValue(u"BORC"));
+    const double credit = wire::round2(c.realValue(u"ALACAK"));
     card.setTLBORC(debit);
     card.setTLALACAK(credit);
     card.setTLBAKIYE(wire::round2(debit - credit));

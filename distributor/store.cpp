@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -137,7 +138,28 @@ Query &Query::exec()
 {
     if (!m_query.exec())
         throw Refusal(u"Veritabanı hatası: %1 (%2)"_s.arg(m_query.lastError().text(), m_sql.left(80)));
+    m_columns.clear();
+    m_columnsKnown = false;
     return *this;
+}
+
+int Query::column(QStringView name) const
+{
+    if (!m_columnsKnown) {
+        const QSqlRecord record = m_query.record();
+        for (int i = 0; i < record.count(); ++i) {
+            const QString key = record.fieldName(i).toCaseFolded();
+            m_columns.insert(key, m_columns.contains(key) ? -1 : i);
+        }
+        m_columnsKnown = true;
+    }
+    const int found = m_columns.value(name.toString().toCaseFolded(), -2);
+    // a second column of the name would make the read a guess
+    if (found == -1)
+        throw Refusal(u"Veritabanı hatası: %1 sütunu sonuçta iki kez var (%2)"_s.arg(name, m_sql.left(80)));
+    if (found < 0)
+        throw Refusal(u"Veritabanı hatası: sonuçta %1 sütunu yok (%2)"_s.arg(name, m_sql.left(80)));
+    return found;
 }
 
 Store::Store(const QString &filePath, const SqlDialect &dialect)

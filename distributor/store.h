@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -29,6 +30,10 @@ private:
 
 // One prepared statement with positional bound values. Every failure
 // raises a Refusal carrying the driver's text.
+//
+// Read a row by column name (the alias in the SELECT list): a column added
+// to the list then cannot move values into the wrong place. Reading by
+// number is for single-column answers such as COUNT(*).
 class Query
 {
 public:
@@ -41,12 +46,25 @@ public:
     int intValue(int column) const { return m_query.value(column).toInt(); }
     double realValue(int column) const { return m_query.value(column).toDouble(); }
     QString text(int column) const { return m_query.value(column).toString(); }
+
+    // the number of the result column with this name, ignoring letter case
+    // as SQL does; refuses a name the result lacks or holds twice
+    int column(QStringView name) const;
+    QVariant value(QStringView name) const { return value(column(name)); }
+    int intValue(QStringView name) const { return intValue(column(name)); }
+    double realValue(QStringView name) const { return realValue(column(name)); }
+    QString text(QStringView name) const { return text(column(name)); }
+
     int rowsAffected() const { return m_query.numRowsAffected(); }
     QSqlQuery &raw() { return m_query; }
 
 private:
     QSqlQuery m_query;
     QString m_sql;
+    // result column by case-folded name, -1 for a name held twice; made
+    // on the first read by name after exec()
+    mutable QHash<QString, int> m_columns;
+    mutable bool m_columnsKnown = false;
 };
 
 // The distributor's database: one file, one connection per thread (a Qt

@@ -1,0 +1,265 @@
+#include "answertable.h"
+
+using namespace Qt::StringLiterals;
+
+namespace distributor {
+
+namespace {
+
+Refusal tableError(const QString &what)
+{
+    return Refusal(u"Yanıt tablosu hatalı: %1"_s.arg(what));
+}
+
+void write(wire::PacketWriter &w, const wire::FieldDef &field, const QVariant &v, AnswerTable::Nulls nulls)
+{
+    if (v.isNull() && nulls == AnswerTable::Nulls::Kept) {
+        w.null();
+        return;
+    }
+    // the conversions of Query's typed reads: a NULL becomes 0, 0.0 or ""
+    switch (field.type) {
+    case wire::FieldType::Integer: w.integer(v.toInt()); return;
+    case wire::FieldType::Float: w.real(v.toDouble()); return;
+    case wire::FieldType::String: w.text(v.toString()); return;
+    case wire::FieldType::DateTime: w.dateTime(v.toDouble()); return; // OLE dates, as stored
+    default: w.value(v); return;
+    }
+}
+
+} // namespace
+
+AnswerColumn sqlField(const wire::FieldDef &field, const QString &sql)
+{
+    AnswerColumn c;
+    c.kind = AnswerColumn::Kind::Sql;
+    c.field = field;
+    c.sql = sql;
+    return c;
+}
+
+AnswerColumn computedField(const wire::FieldDef &field, const QStringList &reads, Compute compute)
+{
+    AnswerColumn c;
+    c.kind = AnswerColumn::Kind::Computed;
+    c.field = field;
+    c.reads = reads;
+    c.compute = std::move(compute);
+    return c;
+}
+
+AnswerColumn constantField(const wire::FieldDef &field, const QVariant &value)
+{
+    AnswerColumn c;
+    c.kind = AnswerColumn::Kind::Constant;
+    c.field = field;
+    c.constant = value;
+    return c;
+}
+
+AnswerColumn sqlValue(const QString &name, const QString &sql)
+{
+    AnswerColumn c;
+    c.kind = AnswerColumn::Kind::SqlValue;
+    c.field.name = name;
+    c.sql = sql;
+    return c;
+}
+
+AnswerColumn requestValue(const QString &name)
+{
+    AnswerColumn c;
+    c.kind = AnswerColumn::Kind::Request;
+    c.field.name = name;
+    return c;
+}
+
+// ---------------------------------------------------------- AnswerTable
+
+AnswerTable::AnswerTable(const QString &from, const QList<AnswerColumn> &columns, Nulls nulls)
+    : m_from(from)
+    , m_columns(columns)
+    , m_nulls(nulls)
+{
+    QStringList selected;
+    for (const AnswerColumn &c : m_columns) {
+        if (c.isSent())
+            m_fields.append(c.field);
+        if (c.isSelected())
+            selected.append(c.sql + u" AS \""_s + c.name() + u'"');
+        QList<int> reads;
+        for (const QString &name : c.reads)
+            reads.append(indexOf(name));
+        m_reads.append(reads);
+    }
+    m_selectList = u"SELECT "_s + selected.join(u", "_s);
+    check();
+}
+
+int AnswerTable::indexOf(QStringView name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (name.compare(m_columns[i].name(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void AnswerTable::check() const
+{
+    QList<bool> isRead(m_columns.size(), false);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const AnswerColumn &c = m_columns[i];
+        if (c.name().isEmpty() || c.name().contains(u'"'))
+            throw tableError(u"geçersiz ad: \"%1\""_s.arg(c.name()));
+        if (indexOf(c.name()) != i)
+            throw tableError(u"%1 adı iki kez var"_s.arg(c.name()));
+        if (c.isSelected() && c.sql.trimmed().isEmpty())
+            throw tableError(u"%1 için SQL ifadesi yok"_s.arg(c.name()));
+        if (c.kind == AnswerColumn::Kind::Computed && !c.compute)
+            throw tableError(u"%1 hesaplanan alanının hesabı yok"_s.arg(c.name()));
+        for (int k = 0; k < c.reads.size(); ++k) {
+            const int read = m_reads[i][k];
+            if (read < 0)
+                throw tableError(u"%1 alanı tabloda olmayan %2 değerini okuyor"_s.arg(c.name(), c.reads[k]));
+            if (read == i)
+                throw tableError(u"%1 alanı kendini okuyor"_s.arg(c.name()));
+            isRead[read] = true;
+        }
+    }
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_columns[i].isSent() && !isRead[i])
+            throw tableError(u"%1 değerini hiçbir alan okumuyor"_s.arg(m_columns[i].name()));
+    }
+    // computed fields reading each other in a circle would never be made
+    enum Mark { Unvisited, InProgress, Done };
+    QList<Mark> marks(m_columns.size(), Unvisited);
+    std::function<void(int)> visit = [&](int i) {
+        if (marks[i] == Done)
+            return;
+        if (marks[i] == InProgress)
+            throw tableError(u"%1 alanı dolaylı olarak kendini okuyor"_s.arg(m_columns[i].name()));
+        marks[i] = InProgress;
+        for (int read : m_reads[i])
+            visit(read);
+        marks[i] = Done;
+    };
+    for (int i = 0; i < m_columns.size(); ++i)
+        visit(i);
+}
+
+QString AnswerTable::select(const QString &rest) const
+{
+    QStringList parts{m_selectList};
+    if (!m_from.isEmpty())
+        parts.append(m_from);
+    if (!rest.isEmpty())
+        parts.append(rest);
+    return parts.join(u' ');
+}
+
+// One row at a time of an executed query: a selected value is read from
+// the result by name, a computed one made once per row when first needed.
+class AnswerTable::RowMaker
+{
+public:
+    RowMaker(const AnswerTable &table, Query &query, const QVariantHash &request)
+        : m_table(table)
+        , m_query(query)
+        , m_made(table.m_columns.size(), false)
+        , m_computed(table.m_columns.size())
+        , m_previous(table.m_columns.size())
+    {
+        for (const AnswerColumn &c : table.m_columns) {
+            m_resultColumns.append(c.isSelected() ? query.column(c.name()) : -1);
+            m_fixed.append(c.kind == AnswerColumn::Kind::Request ? request.value(c.name()) : c.constant);
+        }
+    }
+
+    bool next()
+    {
+        // the finished row becomes the previous one; what m_computed then
+        // holds is stale until made again, as m_made says
+        if (m_started)
+            m_previous.swap(m_computed);
+        m_started = true;
+        m_made.fill(false);
+        return m_query.next();
+    }
+
+    QVariant value(int column)
+    {
+        const AnswerColumn &c = m_table.m_columns[column];
+        switch (c.kind) {
+        case AnswerColumn::Kind::Sql:
+        case AnswerColumn::Kind::SqlValue: return m_query.value(m_resultColumns[column]);
+        case AnswerColumn::Kind::Constant:
+        case AnswerColumn::Kind::Request: return m_fixed[column];
+        case AnswerColumn::Kind::Computed: break;
+        }
+        if (!m_made[column]) {
+            m_computed[column] = c.compute(AnswerRow(*this, column));
+            m_made[column] = true;
+        }
+        return m_computed[column];
+    }
+
+    QVariant previous(int column) const { return m_previous[column]; }
+    const AnswerTable &table() const { return m_table; }
+
+private:
+    const AnswerTable &m_table;
+    Query &m_query;
+    QList<int> m_resultColumns; // -1 for what is not selected
+    QList<QVariant> m_fixed;    // constants and request values
+    QList<bool> m_made;
+    QList<QVariant> m_computed; // of the current row
+    QList<QVariant> m_previous; // of the row before
+    bool m_started = false;
+};
+
+QByteArray AnswerTable::packet(Query &query, const QVariantHash &request) const
+{
+    int expected = 0;
+    for (const AnswerColumn &c : m_columns) {
+        if (c.kind != AnswerColumn::Kind::Request)
+            continue;
+        ++expected;
+        if (!request.contains(c.name()))
+            throw tableError(u"%1 istek değeri verilmedi"_s.arg(c.name()));
+    }
+    if (request.size() != expected) {
+        for (auto it = request.cbegin(); it != request.cend(); ++it) {
+            const int i = indexOf(it.key());
+            if (i < 0 || m_columns[i].kind != AnswerColumn::Kind::Request)
+                throw tableError(u"tabloda %1 istek değeri yok"_s.arg(it.key()));
+        }
+    }
+    RowMaker row(*this, query, request);
+    wire::PacketWriter w(m_fields);
+    while (row.next()) {
+        for (int i = 0; i < m_columns.size(); ++i) {
+            if (m_columns[i].isSent())
+                write(w, m_columns[i].field, row.value(i), m_nulls);
+        }
+    }
+    return w.finish();
+}
+
+// ------------------------------------------------------------ AnswerRow
+
+QVariant AnswerRow::value(QStringView name) const
+{
+    const AnswerColumn &c = m_maker.table().m_columns[m_column];
+    const qsizetype at = c.reads.indexOf(name);
+    if (at < 0)
+        throw tableError(u"%1 alanı bildirmediği %2 değerini okuyor"_s.arg(c.name(), name));
+    return m_maker.value(m_maker.table().m_reads[m_column][at]);
+}
+
+QVariant AnswerRow::previous() const
+{
+    return m_maker.previous(m_column);
+}
+
+} // namespace distributor
