@@ -99,7 +99,7 @@ const QStringList &yearRanges()
 
 double brandDiscount(const QString &brand)
 {
-    const size_t h = qHash(brand, 3u) % 4;
+    const quint32 h = stableHash(brand, 3u) % 4;
     static const double rates[] = {0.0, 2.0, 3.0, 5.0};
     return rates[h];
 }

@@ -1,5 +1,7 @@
 #include "media.h"
 
+#include "textfold.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QLinearGradient>
@@ -24,7 +26,7 @@ QByteArray encodeImage(const QImage &image, const char *format, int quality = -1
 
 QColor colourFor(const QString &key)
 {
-    const size_t h = qHash(key, 7u);
+    const quint32 h = stableHash(key, 7u);
     return QColor::fromHsv(int(h % 360), 150 + int((h >> 9) % 80), 150 + int((h >> 17) % 70));
 }
 

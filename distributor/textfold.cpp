@@ -48,4 +48,14 @@ QString likeEscaped(const QString &text)
     return out;
 }
 
+quint32 stableHash(QStringView text, quint32 salt)
+{
+    quint32 h = 2166136261u ^ salt;
+    for (QChar c : text) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return h;
+}
+
 } // namespace distributor

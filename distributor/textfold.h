@@ -15,4 +15,9 @@ QString compactCode(QStringView code);
 // Escapes %, _ and the escape character itself for LIKE ... ESCAPE '\'.
 QString likeEscaped(const QString &text);
 
+// The same number for the same text in every process (FNV-1a over UTF-16):
+// qHash is seeded per process, so demo data drawn from it would differ
+// between two seedings.
+quint32 stableHash(QStringView text, quint32 salt = 0);
+
 } // namespace distributor

@@ -6,6 +6,7 @@
 #include <distributor/media.h>
 #include <distributor/store.h>
 
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QSqlRecord>
 #include <QImageReader>
@@ -121,11 +122,20 @@ private slots:
         QCOMPARE(media::toHexText("\x01\xAB"), u"01AB"_s);
     }
 
+    // Two seedings in two processes give the same store: a process-seeded
+    // hash (qHash) in the demo data would pass a test run in one process.
     void seedingIsDeterministic()
     {
+        auto seedInOwnProcess = [](const QString &folder) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"VARKO_SEED_INTO"_s, folder);
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            return child.waitForFinished(120000) && child.exitCode() == 0;
+        };
         auto digest = [](const QString &folder) {
             Store store(folder + u"/s.db"_s);
-            seedStore(store, DataSize::Small);
             QCryptographicHash h(QCryptographicHash::Sha256);
             for (const QString &table : {u"STOK"_s, u"CARI"_s, u"SIPARISSATIR"_s, u"FATURASATIR"_s, u"SEPET"_s}) {
                 Query q(store.database(), u"SELECT * FROM %1 ORDER BY 1"_s.arg(table));
@@ -141,6 +151,8 @@ private slots:
             return std::pair{h.result(), count.intValue(0)};
         };
         QTemporaryDir a, b;
+        QVERIFY(seedInOwnProcess(a.path()));
+        QVERIFY(seedInOwnProcess(b.path()));
         const auto first = digest(a.path());
         const auto second = digest(b.path());
         QCOMPARE(first.second, stockCountFor(DataSize::Small));
@@ -148,5 +160,19 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMedia)
+// With VARKO_SEED_INTO set, the program only seeds a small store into that
+// folder: the determinism test runs it twice as a process of its own.
+int main(int argc, char **argv)
+{
+    const QString folder = qEnvironmentVariable("VARKO_SEED_INTO");
+    if (!folder.isEmpty()) {
+        QGuiApplication app(argc, argv);
+        Store store(folder + u"/s.db"_s);
+        seedStore(store, DataSize::Small);
+        return 0;
+    }
+    QGuiApplication app(argc, argv);
+    TestMedia test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_media.moc"
