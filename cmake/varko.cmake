@@ -1,5 +1,22 @@
 # Shared build helpers.
 
+# Warnings for every target of this project; with VARKO_WERROR they stop the
+# build. VARKO_SANITIZE instruments everything, tests included.
+macro(varko_compiler_checks)
+  add_compile_options(-Wall -Wextra)
+  if(VARKO_WERROR)
+    add_compile_options(-Werror)
+  endif()
+  if(VARKO_SANITIZE)
+    set(sanitize_flags -fsanitize=${VARKO_SANITIZE} -fno-omit-frame-pointer)
+    if(VARKO_SANITIZE MATCHES "undefined")
+      list(APPEND sanitize_flags -fno-sanitize-recover=undefined)
+    endif()
+    add_compile_options(${sanitize_flags})
+    add_link_options(${sanitize_flags})
+  endif()
+endmacro()
+
 # Production code treats every text as deliberate UTF-8: no implicit casts.
 function(varko_strict_texts target)
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)

@@ -22,7 +22,7 @@ struct MethodSpec
     QString name;
     QList<ParamSpec> params;
     ValueKind result = ValueKind::Null; // Null: the method answers nothing
-    QString resultType;                 // qualified record name of an object answer
+    QString resultType{};               // qualified record name of an object answer
 
     QString commandText() const;
     int resultOrdinal() const;

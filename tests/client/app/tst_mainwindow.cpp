@@ -104,7 +104,7 @@ private slots:
         QVERIFY(w->GirisYap());
         w->BaslangicYuklemeleriniBaslat();
         w.reset();
-        QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000);
+        QVERIFY(QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
         QTest::qWait(50);
         QVERIFY(m_fixture->shown.isEmpty());
     }

@@ -18,16 +18,22 @@ QString pageText(Tformistekyeni &form, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        bool done = false;
-        QString text;
+        // shared: an answer may come after this round has given up on it
+        struct Answer
+        {
+            bool done = false;
+            QString text;
+        };
+        auto answer = std::make_shared<Answer>();
         form.tarayici()->page()->runJavaScript(u"document.body ? document.body.innerText : ''"_s,
-                                                [&](const QVariant &v) {
-                                                    text = v.toString();
-                                                    done = true;
+                                                [answer](const QVariant &v) {
+                                                    answer->text = v.toString();
+                                                    answer->done = true;
                                                 });
-        QTest::qWaitFor([&] { return done; }, 5000);
-        if (!text.isEmpty())
-            return text;
+        if (!QTest::qWaitFor([&] { return answer->done; }, 5000))
+            continue;
+        if (!answer->text.isEmpty())
+            return answer->text;
         QTest::qWait(100);
     }
     return QString();
