@@ -5,6 +5,7 @@
 #include "webserver.h"
 
 #include <wire/rpcserver.h>
+#include <wire/handover.h>
 
 #include <QDir>
 
@@ -64,7 +65,7 @@ bool Distributor::start(QString *error)
     m_web->moveToThread(&m_network);
     // sockets are made by the thread they belong to
     QString failure;
-    QMetaObject::invokeMethod(
+    wire::runOnThreadAndWait(
         m_rpc,
         [this, &failure] {
             if (!m_rpc->listen(m_options.listen, m_options.port)) {
@@ -77,8 +78,7 @@ bool Distributor::start(QString *error)
             m_webPort = m_web->listen(m_options.listen, m_options.webPort);
             if (m_webPort == 0)
                 failure = u"Web sunucusu %1:%2 dinleyemiyor."_s.arg(m_options.listen.toString()).arg(m_options.webPort);
-        },
-        Qt::BlockingQueuedConnection);
+        });
     if (!failure.isEmpty()) {
         stop();
         return fail(failure);
@@ -89,14 +89,13 @@ bool Distributor::start(QString *error)
 void Distributor::stop()
 {
     if (m_network.isRunning()) {
-        QMetaObject::invokeMethod(
+        wire::runOnThreadAndWait(
             m_rpc,
             [this] {
                 m_rpc->shutdown();
                 delete m_rpc;
                 delete m_web;
-            },
-            Qt::BlockingQueuedConnection);
+            });
         m_rpc = nullptr;
         m_web = nullptr;
         m_network.quit();

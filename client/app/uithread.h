@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wire/handover.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -22,7 +24,7 @@ inline void runAndWait(const std::function<void()> &work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
+    wire::runOnThreadAndWait(QCoreApplication::instance(), work);
 }
 
 } // namespace uithread

@@ -1,4 +1,5 @@
 #include <wire/frame.h>
+#include <wire/handover.h>
 #include <wire/message.h>
 #include <wire/rpcclient.h>
 #include <wire/rpcserver.h>
@@ -31,17 +32,16 @@ public:
             m_server->setMaxPayload(maxPayload);
         m_server->moveToThread(&m_thread);
         m_thread.start();
-        QMetaObject::invokeMethod(
+        wire::runOnThreadAndWait(
             m_server,
             [this] {
                 if (m_server->listen(QHostAddress::LocalHost, 0))
                     m_port = m_server->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
+            });
     }
     ~TestServer()
     {
-        QMetaObject::invokeMethod(m_server, [this] { m_server->shutdown(); }, Qt::BlockingQueuedConnection);
+        wire::runOnThreadAndWait(m_server, [this] { m_server->shutdown(); });
         m_thread.quit();
         m_thread.wait();
         delete m_server;
