@@ -6,7 +6,6 @@
 #include <QObject>
 
 class QMenu;
-class QPushButton;
 
 namespace widgets {
 class DataGrid;
