@@ -3,6 +3,8 @@
 #include "girisform.h"
 #include "mainwindow.h"
 
+#include "client/account/cariekstre.h"
+#include "client/account/sanalpos.h"
 #include "client/catalogue/stoklistesi.h"
 #include "client/messaging/formistekyeni.h"
 #include "client/orders/balancespage.h"
@@ -30,4 +32,6 @@ void installPages(TForm1 &window)
     auto *basket = new BasketPage(host);
     new StockListPage(host, *basket);
     installBalancesPage(host);
+    new StatementPage(host);
+    new PaymentPage(host);
 }

@@ -3,6 +3,7 @@
 #include "reportdownload.h"
 #include "tarihsec.h"
 
+#include "client/app/documents.h"
 #include "client/app/errorreport.h"
 #include "client/app/helpers.h"
 #include "client/app/pictures.h"
@@ -432,9 +433,9 @@ void Tseccari::RaporAl(int raporno, int carino, const QString &saticiadi, const 
         return;
     // only what this request wrote is opened: a file that could not be
     // deleted above is an old report
-    if (!rapor::kaydet(report.value().bytes, report.value().size, path) || !QFileInfo::exists(path)) {
+    if (!documents::saveComplete(report.value().bytes, report.value().size, path) || !QFileInfo::exists(path)) {
         errorreport::show(u"Rapor eksik geldi ya da kaydedilemedi; açılmadı."_s);
         return;
     }
-    rapor::ac(path);
+    documents::open(path);
 }

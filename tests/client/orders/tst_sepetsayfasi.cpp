@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(label(*m_f, u"vergil"_s), para(v));
         QCOMPARE(label(*m_f, u"nettutarl"_s), para(wire::round2(t - i)));
         QCOMPARE(label(*m_f, u"geneltoplaml"_s), para(wire::round2(v + wire::round2(t - i))));
-        QVERIFY(m_f->sepet->warningLabel()->text().isEmpty());
+        // the demo dealer's account is overdue: its warning comes with its own check
+        QTRY_VERIFY(m_f->sepet->warningLabel()->text().startsWith(u"Vadesi "_s));
         // hidden columns stay hidden after the load: the 16 shown ones only
         QHeaderView *header = m_f->sepet->grid()->view()->header();
         QTRY_COMPARE(header->count() - header->hiddenSectionCount(), 16);
