@@ -577,6 +577,8 @@ void Seeder::statements(int customerCount)
         bool collected = false;
         struct Debit { double due; double amount; };
         QList<Debit> debits; // in statement order
+        QList<int> sold;     // stocks invoiced to this customer
+        bool returned = false;
         for (double date = today - 175 + c % 7; date < today - 1; date += 6 + rng.bounded(10)) {
             const int dice = int(rng.bounded(100));
             // the overdue account has bought without paying since before
@@ -584,8 +586,12 @@ void Seeder::statements(int customerCount)
             const bool unpaid = overdue && date >= today - term - kOverdueDays;
             // every account has paid at least once, the first time by card
             const bool mustCollect = !collected && !unpaid && balance >= 500 && date >= today - 120;
-            if (!mustCollect && (dice < 68 || balance < 500 || unpaid)) {
-                const bool isReturn = !unpaid && dice >= 96 && balance > 2000;
+            // now and then goods come back: a return invoice, on the credit side
+            // (every account once, so that each one has stock moving both ways)
+            const bool isReturn = !mustCollect && !unpaid && balance > 2000 && !sold.isEmpty()
+                                  && (dice >= 96 || !returned);
+            returned = returned || isReturn;
+            if (isReturn || (!mustCollect && (dice < 68 || balance < 500 || unpaid))) {
                 move.bind(carino).bind(date).bind(isReturn ? 4 : 1)
                     .bind(u"VRK%1%2"_s.arg(year).arg(++invoiceSerial, 6, 10, QChar(u'0')))
                     .bind(0.0).bind(0.0).bind(term)
@@ -595,7 +601,11 @@ void Seeder::statements(int customerCount)
                 double total = 0;
                 const int lines = isReturn ? 1 : 2 + int(rng.bounded(5));
                 for (int l = 0; l < lines; ++l) {
-                    const int stokno = 1 + int(rng.bounded(quint32(stocks)));
+                    // what comes back is something this customer bought
+                    const int stokno = isReturn && !sold.isEmpty() ? sold[int(rng.bounded(quint32(sold.size())))]
+                                                                   : 1 + int(rng.bounded(quint32(stocks)));
+                    if (!isReturn)
+                        sold.append(stokno);
                     const double qty = 1 + rng.bounded(isReturn ? 2 : 8);
                     const double rates[4] = {rate, 0, 0, 0};
                     const LineAmounts a = amountsOf(qty, listPrices[stokno - 1], kdvs[stokno - 1], rates);

@@ -118,12 +118,8 @@ private slots:
         const QString both = u"SELECT F.STOKNO FROM FATURASATIR F JOIN HAREKET H ON H.IDNO = F.IDNO"
                              " WHERE H.CARINO = 1001 GROUP BY F.STOKNO"
                              " HAVING SUM(H.TUR = 4) > 0 AND SUM(H.TUR = 1) > 0 ORDER BY F.STOKNO LIMIT 1"_s;
-        int stokno = f.sql(both).toInt();
-        const bool bothWays = stokno > 0;
-        if (!bothWays)
-            stokno = f.sql(u"SELECT F.STOKNO FROM FATURASATIR F JOIN HAREKET H ON H.IDNO = F.IDNO"
-                           " WHERE H.CARINO = 1001 ORDER BY F.STOKNO LIMIT 1"_s)
-                         .toInt();
+        const int stokno = f.sql(both).toInt();
+        // the demo data gives every account one return of something it bought
         QVERIFY(stokno > 0);
         const int expected = f.sql(u"SELECT COUNT(*) FROM FATURASATIR F JOIN HAREKET H ON H.IDNO = F.IDNO"
                                    " WHERE H.CARINO = 1001 AND F.STOKNO = %1"_s.arg(stokno))
@@ -136,10 +132,8 @@ private slots:
             QStringList kinds;
             for (int r = 0; r < h->har().recordCount(); ++r)
                 kinds << h->har().value(r, u"TURU").toString();
-            if (bothWays) {
-                QVERIFY(kinds.contains(u"Satış Faturası"_s));
-                QVERIFY(kinds.contains(u"Satış İade Faturası"_s));
-            }
+            QVERIFY(kinds.contains(u"Satış Faturası"_s));
+            QVERIFY(kinds.contains(u"Satış İade Faturası"_s));
             QCOMPARE(missingFields(h->grid(), h->har()), QStringList());
             // every header is its field's name
             QCOMPARE(shownHeaders(h->grid()),
@@ -164,8 +158,6 @@ private slots:
             h->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/stockmovements.png"));
         });
         QVERIFY(shown);
-        if (!bothWays)
-            qWarning("the demo dealer has no stock that was both sold and returned");
         const QList<wire::Request> asked = f.server.requests(u"StokHareketVer"_s);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].params.at(0).value.toInteger(), 1001);
