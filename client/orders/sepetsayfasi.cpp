@@ -205,6 +205,18 @@ BasketPage::BasketPage(PageHost &host)
         CariBakiyeUyariBak();
         SepetGetir();
     });
+    connect(&host, &PageHost::userTypeKnown, this, &BasketPage::applyUserType);
+    applyUserType(host.session().sbilgi().MusteriTipi());
+}
+
+void BasketPage::applyUserType(int musteriTipi)
+{
+    // representatives see what is left of a stock; type 3 sees no status
+    const bool temsilci = musteriTipi == 1 || musteriTipi == 2;
+    m_grid->setColumnVisible(u"KALAN", temsilci);
+    m_grid->setColumnCustomisable(u"KALAN", temsilci);
+    m_grid->setColumnVisible(u"DURUM", musteriTipi != 3);
+    m_grid->setColumnCustomisable(u"DURUM", musteriTipi != 3);
 }
 
 void BasketPage::afterLoad()

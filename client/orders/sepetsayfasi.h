@@ -79,6 +79,7 @@ signals:
 
 private:
     void afterLoad();
+    void applyUserType(int musteriTipi);
     void writeTotals();
     void toggleSelection(int record);
 

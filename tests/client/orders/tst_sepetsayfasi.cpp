@@ -444,6 +444,41 @@ private slots:
         QCOMPARE(m_f->fixture.shown.last().text, u"Sepette böyle bir satır yok: %1"_s.arg(line));
     }
 
+    // what the user type switches in the basket, on screen and in the
+    // column chooser
+    void userTypeColumns_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("kalan");
+        QTest::addColumn<bool>("durum");
+        QTest::newRow("dealer") << 0 << false << true;
+        QTest::newRow("representative") << 1 << true << true;
+        QTest::newRow("representative with prices") << 2 << true << true;
+        QTest::newRow("dealer without the status column") << 3 << false << false;
+        QTest::newRow("dealer without campaigns") << 4 << false << true;
+    }
+    void userTypeColumns()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, kalan);
+        QFETCH(bool, durum);
+        emit m_f->host->userTypeKnown(type);
+        QVERIFY(showBasket());
+        widgets::DataGrid *grid = m_f->sepet->grid();
+        auto onScreen = [grid](const QString &caption) {
+            QHeaderView *header = grid->view()->header();
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->model()->headerData(i, Qt::Horizontal).toString() == caption)
+                    return !header->isSectionHidden(i);
+            }
+            return false;
+        };
+        QTRY_COMPARE(onScreen(u"Kalan"_s), kalan);
+        QCOMPARE(onScreen(u"Durum"_s), durum);
+        QCOMPARE(grid->customisableColumns().contains(u"KALAN"_s), kalan);
+        QCOMPARE(grid->customisableColumns().contains(u"DURUM"_s), durum);
+    }
+
 private:
     std::unique_ptr<PageFixture> m_f;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
