@@ -6,6 +6,7 @@
 #include "client/app/documents.h"
 #include "client/app/errorreport.h"
 #include "client/app/helpers.h"
+#include "client/app/messages.h"
 #include "client/app/pictures.h"
 #include "client/app/process.h"
 #include "client/app/session.h"
@@ -17,6 +18,7 @@
 #include "wire/decimal.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -437,5 +439,8 @@ void Tseccari::RaporAl(int raporno, int carino, const QString &saticiadi, const 
         errorreport::show(u"Rapor eksik geldi ya da kaydedilemedi; açılmadı."_s);
         return;
     }
-    documents::open(path);
+    // without a viewer the user must at least learn where the file is
+    if (!documents::open(path))
+        MesajGoster(u"Rapor kaydedildi ama açılamadı:\r\n%1"_s.arg(QDir::toNativeSeparators(path)), MesajTipi::Bilgi,
+                    kTamam, Dugme::OK, this);
 }

@@ -481,6 +481,24 @@ private slots:
         QVERIFY(!m_fixture->shown[0].text.isEmpty());
     }
 
+    // with no viewer on the desktop the report is still there: say where
+    void reportWithoutViewerSaysWhereItIs()
+    {
+        documents::setOpener([](const QString &) { return false; });
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
+        s.show();
+        s.CariBul();
+        s.grid()->setFocusedRecord(recordOf(s.cariler(), kMarmaraFiltre));
+        answerDates(QDate::currentDate(), QDate::currentDate());
+        s.findChild<QAction *>(u"C1"_s)->trigger();
+        const QString path = rapor::dosyaYolu(6, kMarmaraFiltre);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(m_fixture->shown.size(), 1);
+        QCOMPARE(m_fixture->shown[0].type, MesajTipi::Bilgi);
+        QVERIFY2(m_fixture->shown[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(m_fixture->shown[0].text));
+    }
+
     void cancelledDatesRequestNothing()
     {
         auto session = m_fixture->session(m_bilgi);
