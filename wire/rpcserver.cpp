@@ -485,6 +485,8 @@ void RpcServer::fail(Connection &c, const QString &text)
     // answer goes out before the connection ends (closed at kClosingMs)
     if (c.socket->bytesToWrite() == 0)
         shutdownWrite(c.socket);
+    // Qt reads on only once its buffer has room
+    c.socket->readAll();
 }
 
 void RpcServer::drop(Connection &c)
