@@ -295,7 +295,7 @@ void RpcServer::incomingConnection(qintptr socketDescriptor)
     });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
         Connection *c = find(id);
-        if (!c || c->gone || c->socket->bytesToWrite() > 0)
+        if (m_flushing || !c || c->gone || c->socket->bytesToWrite() > 0)
             return;
         if (c->state == Connection::State::Sending)
             sent(*c);
@@ -395,8 +395,10 @@ void RpcServer::dispatch(Connection &c, QByteArray payload)
         const QByteArrayView command = commandOf(payload);
         for (const RateRule &rule : std::as_const(m_rates)) {
             if (rule.commands.contains(command) && !rule.limiter->allow(c.key)) {
-                send(c, errorFrame(u"Bu adresten çok sık istek geldi (dakikada en fazla %1); lütfen biraz sonra "
-                                   "tekrar deneyin."_s.arg(rule.limiter->perMinute())));
+                send(c,
+                     errorFrame(u"Bu adresten çok sık istek geldi (dakikada en fazla %1); lütfen biraz sonra "
+                                "tekrar deneyin."_s.arg(rule.limiter->perMinute())),
+                     false);
                 return;
             }
         }
@@ -439,27 +441,37 @@ void RpcServer::finished(quint64 id, QByteArray answer, const Caller &caller, qi
         return;
     }
     c->caller = caller;
-    send(*c, answer);
+    send(*c, answer, true);
 }
 
-void RpcServer::send(Connection &c, const QByteArray &frame)
+void RpcServer::send(Connection &c, const QByteArray &frame, bool goOn)
 {
     c.state = Connection::State::Sending;
     c.sinceMs = m_clock.elapsed();
     c.socket->write(frame);
-    if (c.socket->bytesToWrite() == 0) {
-        // written at once: go on from the event loop, not from here, so a
-        // run of pipelined requests cannot nest calls
-        const quint64 id = c.caller.connection;
-        QMetaObject::invokeMethod(
-            this,
-            [this, id] {
-                Connection *c = find(id);
-                if (c && !c->gone && c->state == Connection::State::Sending)
-                    sent(*c);
-            },
-            Qt::QueuedConnection);
+    // Most answers fit the socket's buffer: out now, not a turn of the
+    // event loop later (each turn polls every connection). The handler of
+    // bytesWritten stays out of it meanwhile.
+    m_flushing = true;
+    c.socket->flush();
+    m_flushing = false;
+    if (c.gone || c.state != Connection::State::Sending || c.socket->bytesToWrite() > 0)
+        return;
+    if (goOn) {
+        sent(c);
+        return;
     }
+    // an answer given while cutting frames goes on from the event loop, so
+    // that a run of pipelined requests cannot nest calls
+    const quint64 id = c.caller.connection;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            Connection *c = find(id);
+            if (c && !c->gone && c->state == Connection::State::Sending)
+                sent(*c);
+        },
+        Qt::QueuedConnection);
 }
 
 void RpcServer::sent(Connection &c)

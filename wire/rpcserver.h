@@ -143,7 +143,8 @@ private:
     void pump(Connection &c);
     void dispatch(Connection &c, QByteArray payload);
     void finished(quint64 id, QByteArray answer, const Caller &caller, qint64 requestBytes);
-    void send(Connection &c, const QByteArray &frame);
+    // goOn: read the next request at once when the answer is out
+    void send(Connection &c, const QByteArray &frame, bool goOn);
     void sent(Connection &c);
     void fail(Connection &c, const QString &text);
     void drop(Connection &c);
@@ -169,6 +170,7 @@ private:
     std::atomic<int> m_openCount{0};
     bool m_stopping = false;
     bool m_stopped = false;
+    bool m_flushing = false;
     QEventLoop *m_drain = nullptr; // while shutdown() waits for answers
 };
 
