@@ -6,6 +6,7 @@
 
 #include <wire/rpcserver.h>
 
+#include <wire/eventdispatcher.h>
 #include <wire/methodcatalogue.h>
 
 #include <QDir>
@@ -80,6 +81,11 @@ bool Distributor::start(QString *error)
     Service *service = m_service.get();
     m_network.setObjectName(u"varko-network"_s);
     m_webThread.setObjectName(u"varko-web"_s);
+    // idle connections must not slow down every turn of the network loops
+    for (QThread *thread : {&m_network, &m_webThread}) {
+        if (QAbstractEventDispatcher *dispatcher = wire::createServerEventDispatcher())
+            thread->setEventDispatcher(dispatcher);
+    }
     m_network.start();
     m_webThread.start();
     m_rpc = new wire::RpcServer(

@@ -1,3 +1,4 @@
+#include <wire/eventdispatcher.h>
 #include <wire/frame.h>
 #include <wire/message.h>
 #include <wire/rpcclient.h>
@@ -33,6 +34,9 @@ public:
         m_server->setLimits(limits);
         if (prepare)
             prepare(*m_server);
+        // the dispatcher the distributor runs its servers on
+        if (QAbstractEventDispatcher *dispatcher = createServerEventDispatcher())
+            m_thread.setEventDispatcher(dispatcher);
         m_server->moveToThread(&m_thread);
         m_thread.start();
         QMetaObject::invokeMethod(
