@@ -14,6 +14,7 @@
 #include "distributor/store.h"
 
 #include "wire/rpcserver.h"
+#include "wire/handover.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -52,9 +53,8 @@ public:
         });
         m_rpc->moveToThread(&m_network);
         m_network.start();
-        QMetaObject::invokeMethod(
-            m_rpc, [this] { m_rpc->listen(QHostAddress::LocalHost, 0); m_port = m_rpc->serverPort(); },
-            Qt::BlockingQueuedConnection);
+        wire::runOnThreadAndWait(
+            m_rpc, [this] { m_rpc->listen(QHostAddress::LocalHost, 0); m_port = m_rpc->serverPort(); });
         pointAt(m_port, server().webPort());
         adresler::GenelAdresleriKullan();
         documents::setOpener([this](const QString &path) {
@@ -73,8 +73,8 @@ public:
     {
         host.reset();
         documents::setOpener(nullptr);
-        QMetaObject::invokeMethod(
-            m_rpc, [this] { m_rpc->shutdown(); delete m_rpc; }, Qt::BlockingQueuedConnection);
+        wire::runOnThreadAndWait(
+            m_rpc, [this] { m_rpc->shutdown(); delete m_rpc; });
         m_network.quit();
         m_network.wait();
         connectionretry::setPauseMs(500);
