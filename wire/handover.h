@@ -2,7 +2,9 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QThreadPool>
 
+#include <memory>
 #include <utility>
 
 #if defined(__SANITIZE_THREAD__)
@@ -53,6 +55,49 @@ void runOnThreadAndWait(QObject *context, Work &&work)
     AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
     __tsan_acquire(&token);
 #endif
+}
+
+namespace detail {
+
+// One hand-over of work through a Qt queue: what the sender did before
+// happens before the work runs. Qt's own copy of the work, made under its
+// locks while the sender enqueues it, is not recorded.
+template<class Enqueue, class Work>
+void handOver(Enqueue enqueue, Work &&work)
+{
+#ifdef VARKO_THREAD_SANITIZER
+    auto token = std::make_shared<char>(0);
+    __tsan_release(token.get());
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    enqueue([token, work = std::forward<Work>(work)]() mutable {
+        __tsan_acquire(token.get());
+        work();
+    });
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+#else
+    enqueue(std::forward<Work>(work));
+#endif
+}
+
+} // namespace detail
+
+// Runs work later on the thread of `context`, from its event loop.
+template<class Work>
+void postTo(QObject *context, Work &&work)
+{
+    detail::handOver(
+        [context](auto &&queued) {
+            QMetaObject::invokeMethod(context, std::forward<decltype(queued)>(queued), Qt::QueuedConnection);
+        },
+        std::forward<Work>(work));
+}
+
+// Runs work on a thread of `pool`.
+template<class Work>
+void startOn(QThreadPool &pool, Work &&work)
+{
+    detail::handOver([&pool](auto &&queued) { pool.start(std::forward<decltype(queued)>(queued)); },
+                     std::forward<Work>(work));
 }
 
 } // namespace wire

@@ -1,5 +1,6 @@
 #include "rpcserver.h"
 
+#include "handover.h"
 #include "wireerror.h"
 
 #include <QDeadlineTimer>
@@ -407,11 +408,10 @@ void RpcServer::dispatch(Connection &c, QByteArray payload)
     m_bufferedBytes += bytes;
     c.state = Connection::State::Busy;
     const quint64 id = c.caller.connection;
-    m_pool.start([this, id, bytes, payload = std::move(payload), caller = c.caller]() mutable {
+    startOn(m_pool, [this, id, bytes, payload = std::move(payload), caller = c.caller]() mutable {
         const QByteArray answer = answerOf(payload, caller);
         payload = QByteArray();
-        QMetaObject::invokeMethod(
-            this, [this, id, answer, caller, bytes] { finished(id, answer, caller, bytes); }, Qt::QueuedConnection);
+        postTo(this, [this, id, answer, caller, bytes] { finished(id, answer, caller, bytes); });
     });
 }
 

@@ -2,10 +2,10 @@
 
 #include "messages.h"
 
+#include "wire/handover.h"
 #include "wire/wireerror.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +37,7 @@ void show(std::exception_ptr error)
 void showLater(std::exception_ptr error)
 {
     const QString text = textOf(error);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { show(text); }, Qt::QueuedConnection);
+    wire::postTo(QCoreApplication::instance(), [text] { show(text); });
 }
 
 } // namespace errorreport

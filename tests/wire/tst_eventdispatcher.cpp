@@ -79,7 +79,7 @@ private slots:
             for (int p = 0; p < kThreads; ++p) {
                 posters.emplace_back([&t, &delivered, p, round] {
                     for (int i = 0; i < kEach; ++i) {
-                        QMetaObject::invokeMethod(t.context(), [&delivered] { ++delivered; }, Qt::QueuedConnection);
+                        wire::postTo(t.context(), [&delivered] { ++delivered; });
                         // bursts and pauses, so that posts meet the thread both awake and asleep
                         if ((i + p) % (50 + 100 * round) == 0)
                             std::this_thread::sleep_for(std::chrono::microseconds(100));
