@@ -144,6 +144,8 @@ QMessageBox *build(const QString &text, MesajTipi type, const Dugmeler &buttons,
     QFont font = box->font();
     font.setPixelSize(15);
     box->setFont(font);
+    // texts may carry the server's words (its error answers): never markup
+    box->setTextFormat(Qt::PlainText);
     box->setText(text);
     box->setIcon(icon(type));
     box->setWindowTitle(caption(type));
@@ -185,6 +187,7 @@ void DuzMesajGoster(const QString &text)
 {
     uithread::runAndWait([&] {
         QMessageBox box;
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setWindowTitle(QGuiApplication::applicationDisplayName());
         QPushButton *ok = box.addButton(QMessageBox::Ok);
