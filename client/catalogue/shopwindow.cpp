@@ -6,9 +6,8 @@
 
 #include "client/app/pagehost.h"
 #include "client/app/session.h"
+#include "client/widgets/serverhtml.h"
 
-#include <QBuffer>
-#include <QImageReader>
 
 void followAnnouncement(PageHost &host, const QString &arama)
 {
@@ -28,12 +27,7 @@ QImage announcementPicture(const QString &resim)
 {
     if (resim.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(QByteArray::fromHex(resim.toLatin1()));
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    reader.setDecideFormatFromContent(false);
-    return reader.read();
+    return widgets::decodePicture(QByteArray::fromHex(resim.toLatin1()), "jpeg");
 }
 
 void installShopWindow(PageHost &host, BasketActions &basket)

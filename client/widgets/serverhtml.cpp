@@ -36,17 +36,24 @@ QImage inlinePicture(const QString &address)
         if (!trimmed.startsWith(prefix, Qt::CaseInsensitive))
             continue;
         const QByteArray bytes = QByteArray::fromBase64(trimmed.mid(prefix.size()).toLatin1());
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, format);
-        reader.setDecideFormatFromContent(false);
-        const QSize size = reader.size();
-        if (!size.isValid() || size.width() > kMaxPictureWidth || size.height() > kMaxPictureHeight)
-            return {};
-        return reader.read();
+        return decodePicture(bytes, format.constData(), QSize(kMaxPictureWidth, kMaxPictureHeight));
     }
     return {};
+}
+
+QImage decodePicture(const QByteArray &bytes, const char *format, const QSize &maxSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    if (maxSize.isValid()) {
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > maxSize.width() || size.height() > maxSize.height())
+            return {};
+    }
+    return reader.read();
 }
 
 ServerTextDocument::ServerTextDocument(QObject *parent)

@@ -33,6 +33,12 @@ protected:
     QVariant loadResource(int type, const QUrl &name) override;
 };
 
+// The bytes decoded as a picture of that format ("jpeg", "gif", "bmp",
+// "png") and of no other: Qt's reader would otherwise try every format it
+// knows on bytes that are not what they claim to be. Null when they do not
+// decode, or the picture is larger than maxSize (when given).
+QImage decodePicture(const QByteArray &bytes, const char *format, const QSize &maxSize = QSize());
+
 // a picture written into the text as a data address; null for anything
 // else, and for pictures larger than 4096 × 1024
 QImage inlinePicture(const QString &address);

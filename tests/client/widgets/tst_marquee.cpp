@@ -107,6 +107,34 @@ private slots:
         QCOMPARE(pixelsOf(widgets::renderServerHtml(huge, QFont(), Qt::black), Qt::red), 0);
     }
 
+    // the server says which kind its pictures are; bytes of another kind
+    // are not guessed at
+    void picturesDecodeOnlyAsTheirKind_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("as");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("PNG as PNG") << QByteArray("PNG") << QByteArray("png") << true;
+        QTest::newRow("PNG as JPEG") << QByteArray("PNG") << QByteArray("jpeg") << false;
+        QTest::newRow("JPEG as JPEG") << QByteArray("JPEG") << QByteArray("jpeg") << true;
+        QTest::newRow("JPEG as BMP") << QByteArray("JPEG") << QByteArray("bmp") << false;
+        QTest::newRow("BMP as GIF") << QByteArray("BMP") << QByteArray("gif") << false;
+    }
+    void picturesDecodeOnlyAsTheirKind()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, as);
+        QFETCH(bool, decodes);
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, format.constData()));
+        QCOMPARE(!widgets::decodePicture(bytes, as.constData()).isNull(), decodes);
+        QVERIFY(widgets::decodePicture(bytes, format.toLower().constData(), QSize(29, 20)).isNull());
+    }
+
     void markupIsDrawn()
     {
         QFont font;
