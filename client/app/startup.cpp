@@ -3,6 +3,7 @@
 #include "girisform.h"
 #include "mainwindow.h"
 
+#include "client/catalogue/shopwindow.h"
 #include "client/catalogue/stoklistesi.h"
 #include "client/messaging/formistekyeni.h"
 #include "client/orders/balancespage.h"
@@ -30,4 +31,8 @@ void installPages(TForm1 &window)
     auto *basket = new BasketPage(host);
     new StockListPage(host, *basket);
     installBalancesPage(host);
+
+    // the shop window: new and campaign stocks, announcements, and the
+    // opening advertisements after the start-up loads
+    installShopWindow(host, *basket);
 }
