@@ -184,7 +184,10 @@ void OfferListPage::load()
     options.connectionMessage = false;
     if (m_kind == NewStocks) {
         m_host.session().call(
-            this, [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.YenilerVer2(bilgi.CARINO()); },
+            this,
+            [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+                return proxy.YenilerVer2(bilgi.CARINO());
+            },
             [this](Reply<wire::Table> answer) { showAnswer(std::move(answer)); }, options);
     } else {
         m_host.session().call(

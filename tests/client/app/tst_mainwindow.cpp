@@ -52,6 +52,12 @@ QImage filled(const QSize &size, const QColor &colour)
     return image;
 }
 
+// a GIF of two 300 × 50 frames, so that it animates
+QByteArray twoFrameGif()
+{
+    return distributor::media::encodeGif({filled(QSize(300, 50), Qt::blue), filled(QSize(300, 50), Qt::white)}, 10);
+}
+
 int redPixels(const QImage &image)
 {
     int n = 0;
@@ -225,7 +231,7 @@ private slots:
         QTest::addColumn<qint64>("size"); // -1: the bytes' own size
         QTest::addColumn<bool>("shown");
         QTest::addColumn<int>("height"); // the upper strip's or the bottom panel's
-        const QByteArray gif = distributor::media::encodeGif({filled(QSize(300, 50), Qt::blue), filled(QSize(300, 50), Qt::white)}, 10);
+        const QByteArray gif = twoFrameGif();
         const QByteArray bmp = encoded(filled(QSize(400, 60), Qt::green), "BMP");
         QTest::newRow("header GIF") << 0 << gif << qint64(-1) << true << 0;
         QTest::newRow("header cut short") << 0 << gif.left(40) << qint64(gif.size()) << false << 0;
@@ -288,7 +294,7 @@ private slots:
     {
         TForm1 w;
         BannerStrips *strips = w.strips();
-        const QByteArray gif = distributor::media::encodeGif({filled(QSize(300, 50), Qt::blue), filled(QSize(300, 50), Qt::white)}, 10);
+        const QByteArray gif = twoFrameGif();
         strips->showUpperBanner(gif, gif.size());
         strips->showUpperBanner(gif.left(20), gif.size());
         QVERIFY(strips->upperBanner()->hasGif());

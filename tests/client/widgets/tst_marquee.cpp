@@ -99,11 +99,12 @@ private slots:
     // a picture the text carries itself is shown
     void inlinePictureShown()
     {
-        const QString html = u"<img src=\"data:image/png;base64,%1\">"_s.arg(QString::fromLatin1(png(Qt::red).toBase64()));
-        QCOMPARE(pixelsOf(widgets::renderServerHtml(html, QFont(), Qt::black), Qt::red), 40 * 20);
+        auto inlined = [](const QByteArray &bytes) {
+            return u"<img src=\"data:image/png;base64,%1\">"_s.arg(QString::fromLatin1(bytes.toBase64()));
+        };
+        QCOMPARE(pixelsOf(widgets::renderServerHtml(inlined(png(Qt::red)), QFont(), Qt::black), Qt::red), 40 * 20);
         // too large to be a line's picture
-        const QString huge =
-            u"<img src=\"data:image/png;base64,%1\">"_s.arg(QString::fromLatin1(png(Qt::red, QSize(5000, 2)).toBase64()));
+        const QString huge = inlined(png(Qt::red, QSize(5000, 2)));
         QCOMPARE(pixelsOf(widgets::renderServerHtml(huge, QFont(), Qt::black), Qt::red), 0);
     }
 
@@ -139,7 +140,9 @@ private slots:
     {
         QFont font;
         font.setPixelSize(24);
-        auto bluish = [](const QColor &c) { return c.alpha() > 200 && c.blue() > 180 && c.red() < 80 && c.green() < 80; };
+        auto bluish = [](const QColor &c) {
+            return c.alpha() > 200 && c.blue() > 180 && c.red() < 80 && c.green() < 80;
+        };
         const QImage plain = widgets::renderServerHtml(u"Kampanya"_s, font, Qt::black);
         const QImage marked = widgets::renderServerHtml(
             u"<span style=\"background-color:#00FF00\">Kampanya</span> <b><font color=\"#0000FF\">Fren</font></b>"_s,
