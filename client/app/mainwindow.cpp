@@ -337,19 +337,30 @@ void TForm1::BaslangicYuklemeleriniBaslat()
     startUpStep(MarqueeText);
 }
 
-template<class Method>
-void TForm1::loadBanner(Method method, void (BannerStrips::*show)(const QByteArray &, qint64), int step)
+void TForm1::loadBanner(int step)
 {
     m_session.call(
         this,
-        [method](TServerMethods1Client &proxy) {
+        [step](TServerMethods1Client &proxy) {
             BannerBytes banner;
-            banner.bytes = (proxy.*method)(banner.size);
+            if (step == HeaderBanner)
+                banner.bytes = proxy.BannerResimVer(banner.size);
+            else if (step == UpperBanner)
+                banner.bytes = proxy.BannerResimVer2(banner.size);
+            else
+                banner.bytes = proxy.BannerResimVer3(banner.size);
             return banner;
         },
-        [this, show, step](Reply<BannerBytes> banner) {
-            if (banner.ok())
-                (m_strips->*show)(banner.value().bytes, banner.value().size);
+        [this, step](Reply<BannerBytes> banner) {
+            if (banner.ok()) {
+                const BannerBytes &b = banner.value();
+                if (step == HeaderBanner)
+                    m_strips->showHeaderBanner(b.bytes, b.size);
+                else if (step == UpperBanner)
+                    m_strips->showUpperBanner(b.bytes, b.size);
+                else
+                    m_strips->showLowerBanner(b.bytes, b.size);
+            }
             startUpStep(step + 1);
         },
         unreported());
@@ -368,13 +379,9 @@ void TForm1::startUpStep(int step)
             });
         return;
     case HeaderBanner:
-        loadBanner(&TServerMethods1Client::BannerResimVer, &BannerStrips::showHeaderBanner, step);
-        return;
     case UpperBanner:
-        loadBanner(&TServerMethods1Client::BannerResimVer2, &BannerStrips::showUpperBanner, step);
-        return;
     case LowerBanner:
-        loadBanner(&TServerMethods1Client::BannerResimVer3, &BannerStrips::showLowerBanner, step);
+        loadBanner(step);
         return;
     case AdvertisementCount:
         m_acilisadet = 0;

@@ -65,8 +65,8 @@ private:
     // shows its result as soon as it is there, and the last one's
     // continuation brings the opening advertisements
     void startUpStep(int step);
-    template<class Method>
-    void loadBanner(Method method, void (BannerStrips::*show)(const QByteArray &, qint64), int step);
+    // one of the three banners, by its step
+    void loadBanner(int step);
     // the counters of the tab badges, from the start-up load
     void BalonYaz(const wire::Table &counters);
     // the start-up pair's continuation

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QThread>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -47,6 +48,9 @@ public:
 
     ~RecordingFixture()
     {
+        // A load a test left running must end while its server is still
+        // there: without it, the retry boxes would wait for a user.
+        (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 30000);
         QMetaObject::invokeMethod(
             m_rpc, [this] { m_rpc->shutdown(); delete m_rpc; }, Qt::BlockingQueuedConnection);
         m_network.quit();
