@@ -21,6 +21,15 @@ namespace {
 
 constexpr quint32 kSeed = 20240917u;
 
+// The one account with an overdue debt: the demo dealer's own, so that the
+// basket shows the warning at the first sign-in. Its debts are at least
+// kOverdueDays past due on the day the store is seeded.
+constexpr int kOverdueCustomer = 1001;
+constexpr int kOverdueDays = 20;
+// Every other account stays clear of overdue debts for this many days
+// after seeding.
+constexpr int kSettledAhead = 10;
+
 struct PartKind
 {
     const char16_t *name;
@@ -534,6 +543,36 @@ void Seeder::statements(int customerCount)
     Query terms = prepare(u"SELECT VADE, SATICINO, IND1, CARIADI FROM CARI WHERE CARINO = ?"_s);
     const int year = QDate::currentDate().year();
     static const char16_t *const kinds[] = {u"Nakit", u"Çek", u"Kredi Kartı", u"Sanal Pos", u"Havale"};
+    const QString sanalPos = u"Sanal Pos"_s;
+
+    // One collection with its payment lines (and, paid by card, its receipt).
+    auto collect = [&](int carino, int rep, const QString &firm, double date, double amount, const QString &kind) {
+        move.bind(carino).bind(date).bind(2)
+            .bind(u"THS%1%2"_s.arg(year).arg(++collectionSerial, 6, 10, QChar(u'0')))
+            .bind(0.0).bind(amount).bind(0).bind(kind + u" tahsilatı"_s).bind(rep).bind(0).exec();
+        move.next();
+        const int idno = move.intValue(0);
+        const bool split = kind == u"Çek"_s && amount >= 1000;
+        const double first = split ? std::floor(amount / 2) : amount;
+        for (int part = 0; part < (split ? 2 : 1); ++part) {
+            const double value = part == 0 ? first : wire::round2(amount - first);
+            payment.bind(idno).bind(date).bind(u"Tahsilat"_s).bind(kind)
+                .bind(u"%1-%2"_s.arg(collectionSerial).arg(part + 1))
+                .bind(kind == u"Çek"_s ? date + 30 * (part + 1) : date).bind(value)
+                .bind(kind == u"Çek"_s ? u"Müşteri çeki"_s : QString())
+                .bind(kind == sanalPos ? u"POS%1"_s.arg(700000 + collectionSerial) : QString())
+                .bind(u"%1:%2"_s.arg(9 + part + int(rng.bounded(8)), 2, 10, QChar(u'0'))
+                          .arg(int(rng.bounded(60)), 2, 10, QChar(u'0')))
+                .exec();
+        }
+        if (kind == sanalPos) {
+            card.bind(idno).bind(u"5401 **** **** %1"_s.arg(1000 + int(rng.bounded(8999))))
+                .bind(firm).bind(amount).bind(date)
+                .bind(u"%1"_s.arg(100000 + int(rng.bounded(899999)))).exec();
+            card.next();
+            setCard.bind(card.intValue(0)).bind(idno).exec();
+        }
+    };
 
     for (int c = 0; c < customerCount; ++c) {
         const int carino = 1001 + c;
@@ -543,11 +582,27 @@ void Seeder::statements(int customerCount)
         const int rep = terms.intValue(u"SATICINO");
         const double rate = terms.realValue(u"IND1");
         const QString firm = terms.text(u"CARIADI");
+        const bool overdue = carino == kOverdueCustomer;
         double balance = 0;
+        double credit = 0;
+        bool collected = false;
+        struct Debit { double due; double amount; };
+        QList<Debit> debits; // in statement order
+        QList<int> sold;     // stocks invoiced to this customer
+        bool returned = false;
         for (double date = today - 175 + c % 7; date < today - 1; date += 6 + rng.bounded(10)) {
             const int dice = int(rng.bounded(100));
-            if (dice < 68 || balance < 500) {
-                const bool isReturn = dice >= 96 && balance > 2000;
+            // the overdue account has bought without paying since before
+            // its last invoices fell due, so its oldest debts stay open
+            const bool unpaid = overdue && date >= today - term - kOverdueDays;
+            // every account has paid at least once, the first time by card
+            const bool mustCollect = !collected && !unpaid && balance >= 500 && date >= today - 120;
+            // now and then goods come back: a return invoice, on the credit side
+            // (every account once, so that each one has stock moving both ways)
+            const bool isReturn = !mustCollect && !unpaid && balance > 2000 && !sold.isEmpty()
+                                  && (dice >= 96 || !returned);
+            returned = returned || isReturn;
+            if (isReturn || (!mustCollect && (dice < 68 || balance < 500 || unpaid))) {
                 move.bind(carino).bind(date).bind(isReturn ? 4 : 1)
                     .bind(u"VRK%1%2"_s.arg(year).arg(++invoiceSerial, 6, 10, QChar(u'0')))
                     .bind(0.0).bind(0.0).bind(term)
@@ -557,7 +612,11 @@ void Seeder::statements(int customerCount)
                 double total = 0;
                 const int lines = isReturn ? 1 : 2 + int(rng.bounded(5));
                 for (int l = 0; l < lines; ++l) {
-                    const int stokno = 1 + int(rng.bounded(quint32(stocks)));
+                    // what comes back is something this customer bought
+                    const int stokno = isReturn && !sold.isEmpty() ? sold[int(rng.bounded(quint32(sold.size())))]
+                                                                   : 1 + int(rng.bounded(quint32(stocks)));
+                    if (!isReturn)
+                        sold.append(stokno);
                     const double qty = 1 + rng.bounded(isReturn ? 2 : 8);
                     const double rates[4] = {rate, 0, 0, 0};
                     const LineAmounts a = amountsOf(qty, listPrices[stokno - 1], kdvs[stokno - 1], rates);
@@ -569,36 +628,21 @@ void Seeder::statements(int customerCount)
                 Query(db, isReturn ? u"UPDATE HAREKET SET ALACAK = ? WHERE IDNO = ?"_s
                                    : u"UPDATE HAREKET SET BORC = ? WHERE IDNO = ?"_s)
                     .bind(total).bind(idno).exec();
-                balance += isReturn ? -total : total;
-            } else if (dice < 97) {
+                balance = wire::round2(balance + (isReturn ? -total : total));
+                if (isReturn)
+                    credit = wire::round2(credit + total);
+                else
+                    debits.append({date + term, total});
+            } else if (mustCollect || dice < 97) {
+                // never more than is owed, so that no collection runs ahead of the invoices
                 const double amount = std::max(100.0, std::floor(balance * (0.3 + rng.bounded(50) / 100.0) / 50) * 50);
-                const QString kind = QString::fromUtf16(kinds[rng.bounded(5)]);
-                move.bind(carino).bind(date).bind(2)
-                    .bind(u"THS%1%2"_s.arg(year).arg(++collectionSerial, 6, 10, QChar(u'0')))
-                    .bind(0.0).bind(amount).bind(0).bind(kind + u" tahsilatı"_s).bind(rep).bind(0).exec();
-                move.next();
-                const int idno = move.intValue(0);
-                const bool split = kind == u"Çek"_s && amount >= 1000;
-                const double first = split ? std::floor(amount / 2) : amount;
-                for (int part = 0; part < (split ? 2 : 1); ++part) {
-                    const double value = part == 0 ? first : wire::round2(amount - first);
-                    payment.bind(idno).bind(date).bind(u"Tahsilat"_s).bind(kind)
-                        .bind(u"%1-%2"_s.arg(collectionSerial).arg(part + 1))
-                        .bind(kind == u"Çek"_s ? date + 30 * (part + 1) : date).bind(value)
-                        .bind(kind == u"Çek"_s ? u"Müşteri çeki"_s : QString())
-                        .bind(kind == u"Sanal Pos"_s ? u"POS%1"_s.arg(700000 + collectionSerial) : QString())
-                        .bind(u"%1:%2"_s.arg(9 + part + int(rng.bounded(8)), 2, 10, QChar(u'0'))
-                                  .arg(int(rng.bounded(60)), 2, 10, QChar(u'0')))
-                        .exec();
-                }
-                if (kind == u"Sanal Pos"_s) {
-                    card.bind(idno).bind(u"5401 **** **** %1"_s.arg(1000 + int(rng.bounded(8999))))
-                        .bind(firm).bind(amount).bind(date)
-                        .bind(u"%1"_s.arg(100000 + int(rng.bounded(899999)))).exec();
-                    card.next();
-                    setCard.bind(card.intValue(0)).bind(idno).exec();
-                }
-                balance -= amount;
+                QString kind = QString::fromUtf16(kinds[rng.bounded(5)]);
+                if (!collected)
+                    kind = sanalPos;
+                collect(carino, rep, firm, date, amount, kind);
+                collected = true;
+                balance = wire::round2(balance - amount);
+                credit = wire::round2(credit + amount);
             } else {
                 const double amount = 250.0 * (1 + rng.bounded(4));
                 move.bind(carino).bind(date).bind(3)
@@ -608,9 +652,26 @@ void Seeder::statements(int customerCount)
                 payment.bind(move.intValue(0)).bind(date).bind(u"Tediye"_s).bind(u"Havale"_s)
                     .bind(u"TDY-%1"_s.arg(paymentSerial)).bind(date).bind(amount).bind(u"İade ödemesi"_s)
                     .bind(QString()).bind(u"11:30"_s).exec();
-                balance += amount;
+                balance = wire::round2(balance + amount);
+                debits.append({date, amount});
             }
         }
+        if (overdue)
+            continue;
+        // Every other account is settled up to its last debit that falls due
+        // within kSettledAhead days: collections pay the oldest debits first,
+        // so paying the debits up to that one in statement order leaves
+        // nothing overdue for that long after the store was seeded.
+        double owed = 0;
+        double settledUpTo = 0;
+        for (const Debit &d : debits) {
+            owed = wire::round2(owed + d.amount);
+            if (d.due < today + kSettledAhead)
+                settledUpTo = owed;
+        }
+        const double settle = wire::round2(settledUpTo - credit);
+        if (settle > 0)
+            collect(carino, rep, firm, today - 1, settle, u"Havale"_s);
     }
 }
 

@@ -6,7 +6,18 @@
 
 #include <wire/rpcserver.h>
 
+#include <wire/eventdispatcher.h>
+#include <wire/handover.h>
+#include <wire/methodcatalogue.h>
+
 #include <QDir>
+
+#include <algorithm>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -55,16 +66,43 @@ bool Distributor::start(QString *error)
         return fail(e.message());
     }
 
+    // every connection needs a descriptor; the store, the pipes of the
+    // event loops and the refusals in progress need some more
+    constexpr int kSpareFiles = 512;
+    const qint64 wanted = qint64(m_options.limits.maxConnections) + m_options.webLimits.maxConnections + kSpareFiles;
+    const qint64 files = raiseOpenFileLimit(wanted);
+    if (files >= 0 && files < wanted) {
+        const int fit = int(std::max<qint64>(16, files - kSpareFiles - m_options.webLimits.maxConnections));
+        m_warnings << u"Açık dosya sınırı %1: uygulama sunucusunun bağlantı sınırı %2 yerine %3."_s.arg(files)
+                          .arg(m_options.limits.maxConnections)
+                          .arg(fit);
+        m_options.limits.maxConnections = fit;
+    }
+
     Service *service = m_service.get();
     m_network.setObjectName(u"varko-network"_s);
+    m_webThread.setObjectName(u"varko-web"_s);
+    // idle connections must not slow down every turn of the network loops
+    for (QThread *thread : {&m_network, &m_webThread}) {
+        if (QAbstractEventDispatcher *dispatcher = wire::createServerEventDispatcher())
+            thread->setEventDispatcher(dispatcher);
+    }
     m_network.start();
-    m_rpc = new wire::RpcServer([service](const wire::Request &r) { return service->handle(r); });
-    m_web = new WebServer(*m_service);
+    m_webThread.start();
+    m_rpc = new wire::RpcServer(
+        [service](const wire::Request &r, wire::Caller &caller) { return service->handle(r, &caller); });
+    m_rpc->setLimits(m_options.limits);
+    const auto signIns = std::make_shared<wire::RateLimiter>(m_options.signInRate);
+    const auto mails = std::make_shared<wire::RateLimiter>(m_options.mailRate);
+    m_rpc->addRateLimit({wire::kCommandPrefix + u"BuyukGetir"_s}, signIns);
+    m_rpc->addRateLimit({wire::kCommandPrefix + u"MailGonserCari"_s, wire::kCommandPrefix + u"MailGonserCariNormal"_s},
+                        mails);
+    m_web = new WebServer(*m_service, m_options.webLimits, mails);
     m_rpc->moveToThread(&m_network);
-    m_web->moveToThread(&m_network);
+    m_web->moveToThread(&m_webThread);
     // sockets are made by the thread they belong to
     QString failure;
-    QMetaObject::invokeMethod(
+    wire::runOnThreadAndWait(
         m_rpc,
         [this, &failure] {
             if (!m_rpc->listen(m_options.listen, m_options.port)) {
@@ -74,11 +112,17 @@ bool Distributor::start(QString *error)
                 return;
             }
             m_port = m_rpc->serverPort();
-            m_webPort = m_web->listen(m_options.listen, m_options.webPort);
-            if (m_webPort == 0)
-                failure = u"Web sunucusu %1:%2 dinleyemiyor."_s.arg(m_options.listen.toString()).arg(m_options.webPort);
-        },
-        Qt::BlockingQueuedConnection);
+        });
+    if (failure.isEmpty()) {
+        wire::runOnThreadAndWait(
+            m_web,
+            [this, &failure] {
+                m_webPort = m_web->listen(m_options.listen, m_options.webPort);
+                if (m_webPort == 0)
+                    failure = u"Web sunucusu %1:%2 dinleyemiyor."_s.arg(m_options.listen.toString())
+                                  .arg(m_options.webPort);
+            });
+    }
     if (!failure.isEmpty()) {
         stop();
         return fail(failure);
@@ -89,21 +133,59 @@ bool Distributor::start(QString *error)
 void Distributor::stop()
 {
     if (m_network.isRunning()) {
-        QMetaObject::invokeMethod(
+        // the application server first: its requests may still write the store
+        wire::runOnThreadAndWait(
             m_rpc,
             [this] {
                 m_rpc->shutdown();
                 delete m_rpc;
-                delete m_web;
-            },
-            Qt::BlockingQueuedConnection);
+            });
         m_rpc = nullptr;
-        m_web = nullptr;
         m_network.quit();
         m_network.wait();
     }
+    if (m_webThread.isRunning()) {
+        wire::runOnThreadAndWait(
+            m_web,
+            [this] {
+                m_web->shutdown(1000);
+                delete m_web;
+            });
+        m_web = nullptr;
+        m_webThread.quit();
+        m_webThread.wait();
+    }
     m_service.reset();
     m_store.reset();
+}
+
+int Distributor::connectionCount() const
+{
+    return m_rpc ? m_rpc->connectionCount() : 0;
+}
+
+int Distributor::webConnectionCount() const
+{
+    return m_web ? m_web->connectionCount() : 0;
+}
+
+qint64 raiseOpenFileLimit(qint64 wanted)
+{
+#ifdef Q_OS_UNIX
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    if (limit.rlim_cur != RLIM_INFINITY && rlim_t(wanted) > limit.rlim_cur) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? rlim_t(wanted) : std::min(rlim_t(wanted), limit.rlim_max);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<qint64>::max() : qint64(limit.rlim_cur);
+#else
+    Q_UNUSED(wanted);
+    return -1;
+#endif
 }
 
 void Distributor::registerDevices()

@@ -1,25 +1,24 @@
 #pragma once
 
 #include "demodata.h"
+#include "webserver.h"
+
+#include <wire/rpcserver.h>
 
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QStringList>
 #include <QString>
 #include <QThread>
 
 #include <memory>
 
-namespace wire {
-class RpcServer;
-}
-
 namespace distributor {
 
 class Service;
 class Store;
-class WebServer;
 
 struct DistributorOptions
 {
@@ -30,7 +29,17 @@ struct DistributorOptions
     QHostAddress listen = QHostAddress(QHostAddress::LocalHost);
     // device identifier → demo user name (FADI), registered at start
     QList<QPair<QString, QString>> registrations;
+    wire::ServerLimits limits; // application server
+    WebLimits webLimits;
+    // requests per address and minute: sign-ins (BuyukGetir), and mails
+    // (MailGonserCari, MailGonserCariNormal and the web request form)
+    int signInRate = 30;
+    int mailRate = 10;
 };
+
+// Raises the soft limit of open files towards `wanted` as far as the hard
+// limit allows; returns the limit now in effect (-1 where there is none).
+qint64 raiseOpenFileLimit(qint64 wanted);
 
 // The whole reference distributor in one object: the store (seeded on the
 // first start), the application server and the web server.
@@ -47,8 +56,8 @@ struct DistributorOptions
 //     QVERIFY2(d.start(&error), qPrintable(error));
 //     // application server on 127.0.0.1:d.port(), web on d.webPort()
 //
-// Both servers accept on a network thread of their own, and the
-// application server serves each connection on a pool thread, so the
+// Each server reads its connections on a network thread of its own, and
+// the application server runs requests on its pool of workers, so the
 // owner may call it with blocking clients from its own thread. Destroying
 // the Distributor stops both.
 class Distributor : public QObject
@@ -62,9 +71,17 @@ public:
     // seeds the store if it is new, registers devices, starts listening;
     // false with the reason in *error when something fails
     bool start(QString *error = nullptr);
+    // Stops accepting, answers the requests already received (for up to
+    // the stop time-out), closes every connection and the store.
     void stop();
+    // what start() had to change, e.g. a connection cap lowered to the
+    // open-file limit; for the operator
+    const QStringList &warnings() const { return m_warnings; }
 
     quint16 port() const { return m_port; }
+    // connections open now on each server; any thread
+    int connectionCount() const;
+    int webConnectionCount() const;
     quint16 webPort() const { return m_webPort; }
     QString storeFile() const;
     Service &service() { return *m_service; }
@@ -79,9 +96,11 @@ private:
     DistributorOptions m_options;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<Service> m_service;
-    QThread m_network;             // owns both servers' sockets
+    QThread m_network;                // the application server's sockets
+    QThread m_webThread;              // the web server's sockets
     wire::RpcServer *m_rpc = nullptr; // lives on m_network
-    WebServer *m_web = nullptr;       // lives on m_network
+    WebServer *m_web = nullptr;       // lives on m_webThread
+    QStringList m_warnings;
     quint16 m_port = 0;
     quint16 m_webPort = 0;
 };

@@ -1,13 +1,51 @@
 #include "distributor/demodata.h"
 #include "distributor/distributor.h"
+#include "distributor/stopsignals.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A numeric limit on the command line: its default comes from the limits
+// structures, so the help text cannot drift from what the server does.
+struct Limit
+{
+    QCommandLineOption option;
+    double minimum;
+    std::function<void(double)> set;
+};
+
+Limit count(const QString &name, const QString &what, int &field, int minimum = 1)
+{
+    return {QCommandLineOption(name, u"%1 (default %2)."_s.arg(what).arg(field), u"n"_s, QString::number(field)),
+            double(minimum), [&field](double v) { field = int(v); }};
+}
+
+Limit bytes(const QString &name, const QString &what, qint64 defaultValue, std::function<void(double)> set)
+{
+    return {QCommandLineOption(name, u"%1 (default %2)."_s.arg(what).arg(defaultValue), u"bytes"_s,
+                               QString::number(defaultValue)),
+            1, std::move(set)};
+}
+
+Limit seconds(const QString &name, const QString &what, int &ms)
+{
+    const QString text = QString::number(ms / 1000.0);
+    return {QCommandLineOption(name, u"%1 (default %2 s)."_s.arg(what, text), u"seconds"_s, text), 0.001,
+            [&ms](double v) { ms = int(std::lround(v * 1000)); }};
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -37,9 +75,57 @@ int main(int argc, char **argv)
         u"register-device"_s, u"Register a device identifier as a demo user, e.g. ABC123=BAYI (repeatable)."_s,
         u"id=user"_s);
     parser.addOptions({port, webPort, data, size, listen, registerDevice});
-    parser.process(app);
 
     distributor::DistributorOptions o;
+    wire::ServerLimits &l = o.limits;
+    distributor::WebLimits &w = o.webLimits;
+    std::vector<Limit> limits = {
+        count(u"workers"_s, u"Requests the application server works on at once"_s, l.workers),
+        bytes(u"max-request-bytes"_s, u"Largest request payload; a larger one is refused from its header"_s,
+              l.maxRequestBytes, [&l](double v) { l.maxRequestBytes = quint32(v); }),
+        bytes(u"request-memory"_s, u"Memory for all requests being received or waiting for a worker"_s,
+              l.requestMemory, [&l](double v) { l.requestMemory = qint64(v); }),
+        seconds(u"frame-timeout"_s, u"Time for a request to arrive whole once its first byte has come"_s,
+                l.frameTimeoutMs),
+        seconds(u"idle-timeout"_s, u"A connection that has not signed in is closed after this without a request"_s,
+                l.idleTimeoutMs),
+        seconds(u"session-idle-timeout"_s, u"The same for a connection that has signed in"_s,
+                l.sessionIdleTimeoutMs),
+        seconds(u"send-timeout"_s, u"Time for a client to take an answer"_s, l.sendTimeoutMs),
+        count(u"max-connections"_s, u"Application server connections in total"_s, l.maxConnections),
+        count(u"max-connections-per-address"_s, u"Application server connections from one address (IPv6: one /64)"_s,
+              l.maxConnectionsPerAddress),
+        count(u"sign-in-rate"_s, u"Sign-ins (BuyukGetir) per address and minute, 0 for no limit"_s, o.signInRate, 0),
+        count(u"mail-rate"_s, u"Mails and web request forms per address and minute, 0 for no limit"_s, o.mailRate, 0),
+        seconds(u"stop-timeout"_s, u"On SIGTERM, time for the requests already received to be answered"_s,
+                l.stopTimeoutMs),
+        count(u"web-max-header-bytes"_s, u"Largest request line and header fields of a web request"_s,
+              w.maxHeaderBytes),
+        bytes(u"web-max-body-bytes"_s, u"Largest web request body"_s, w.maxBodyBytes,
+              [&w](double v) { w.maxBodyBytes = qint64(v); }),
+        seconds(u"web-read-timeout"_s, u"Time for a web request to arrive whole once its first byte has come"_s,
+                w.readTimeoutMs),
+        seconds(u"web-idle-timeout"_s, u"A kept-alive web connection without a request is closed after this"_s,
+                w.idleTimeoutMs),
+        seconds(u"web-send-timeout"_s, u"Time for a web client to take an answer"_s, w.sendTimeoutMs),
+        count(u"web-max-connections"_s, u"Web server connections in total"_s, w.maxConnections),
+        count(u"web-max-connections-per-address"_s, u"Web server connections from one address"_s,
+              w.maxConnectionsPerAddress),
+    };
+    for (const Limit &limit : limits)
+        parser.addOption(limit.option);
+    parser.process(app);
+    for (const Limit &limit : limits) {
+        bool ok = false;
+        const double v = parser.value(limit.option).toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v < limit.minimum || v > 4294967295.0) {
+            std::fprintf(stderr, "invalid --%s: %s\n", qPrintable(limit.option.names().constFirst()),
+                         qPrintable(parser.value(limit.option)));
+            return 2;
+        }
+        limit.set(v);
+    }
+
     bool ok1 = false, ok2 = false;
     o.port = quint16(parser.value(port).toUInt(&ok1));
     o.webPort = quint16(parser.value(webPort).toUInt(&ok2));
@@ -69,16 +155,29 @@ int main(int argc, char **argv)
 
     std::fprintf(stdout, "Varko distributor: preparing %s\n", qPrintable(o.dataFolder));
     std::fflush(stdout);
+    QElapsedTimer started;
+    started.start();
     distributor::Distributor d(o);
     QString error;
     if (!d.start(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    for (const QString &warning : d.warnings())
+        std::fprintf(stderr, "%s\n", qPrintable(warning));
+    distributor::quitOnStopSignals(app);
     std::fprintf(stdout,
-                 "Application server on %s:%u, web server on http://%s:%u/\nStore: %s\nDemo sign-ins:\n%s",
+                 "Application server on %s:%u, web server on http://%s:%u/ (ready in %.2f s)\nStore: %s\n"
+                 "Demo sign-ins:\n%s",
                  qPrintable(o.listen.toString()), d.port(), qPrintable(o.listen.toString()), d.webPort(),
-                 qPrintable(d.storeFile()), qPrintable(distributor::demoUsersText()));
+                 started.elapsed() / 1000.0, qPrintable(d.storeFile()), qPrintable(distributor::demoUsersText()));
     std::fflush(stdout);
-    return app.exec();
+    const int code = app.exec();
+    // SIGTERM or SIGINT: requests already received are answered, then the store is closed
+    std::fprintf(stdout, "Stopping...\n");
+    std::fflush(stdout);
+    d.stop();
+    std::fprintf(stdout, "Stopped.\n");
+    std::fflush(stdout);
+    return code;
 }

@@ -132,7 +132,7 @@ Service::Service(Store &store)
     Q_ASSERT(m_handlers.size() == wire::methodCatalogue().size());
 }
 
-wire::Response Service::handle(const wire::Request &request)
+wire::Response Service::handle(const wire::Request &request, wire::Caller *caller)
 {
     const wire::MethodSpec *method = wire::findMethod(request.command);
     if (!method)
@@ -144,7 +144,7 @@ wire::Response Service::handle(const wire::Request &request)
     if (!handler)
         return wire::Response::failure(u"Yöntem bu sunucuda çalışmıyor: %1"_s.arg(method->name));
     try {
-        const wire::Value result = (this->*handler)(Args(request));
+        const wire::Value result = (this->*handler)(Args(request, caller));
         wire::Response response;
         for (int i = 0; i < method->params.size(); ++i) {
             // every output parameter is the byte count of the stream answer
@@ -176,6 +176,7 @@ Service::User Service::userOf(const Args &args, int ordinal)
         throw Refusal(u"Oturum bilgisi geçersiz: bu bilgisayar ve kullanıcı tanınmıyor."_s);
     if (q.intValue(u"AKTIF") != 1)
         throw Refusal(u"Kullanıcı etkin değil."_s);
+    args.signIn();
     User u;
     u.sirano = q.intValue(u"SIRANO");
     u.type = q.intValue(u"TIP");

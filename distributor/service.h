@@ -7,6 +7,7 @@
 #include <wire/message.h>
 #include <wire/methodcatalogue.h>
 #include <wire/records.h>
+#include <wire/rpcserver.h>
 
 #include <QHash>
 #include <QString>
@@ -26,7 +27,10 @@ class Service
 public:
     explicit Service(Store &store);
 
-    wire::Response handle(const wire::Request &request);
+    // The caller of the connection, when there is one, is marked signed in
+    // by a sign-in that found an active registered device and by every
+    // call whose session record is accepted.
+    wire::Response handle(const wire::Request &request, wire::Caller *caller = nullptr);
 
     // a stock's picture for the web server: its bytes and content type;
     // nothing for an unknown stock or one without a picture
@@ -139,15 +143,25 @@ private:
 class Service::Args
 {
 public:
-    explicit Args(const wire::Request &request) : m_request(request) {}
+    explicit Args(const wire::Request &request, wire::Caller *caller = nullptr)
+        : m_request(request)
+        , m_caller(caller)
+    {}
     qint32 integer(int ordinal) const;
     QString text(int ordinal) const;
     double real(int ordinal) const; // refuses NaN and infinities
     std::optional<wire::TSonucBilgisi> session(int ordinal) const;
+    // the caller has shown who it is: its connection may stay open longer
+    void signIn() const
+    {
+        if (m_caller)
+            m_caller->signedIn = true;
+    }
 
 private:
     const wire::Value &at(int ordinal) const;
     const wire::Request &m_request;
+    wire::Caller *m_caller;
 };
 
 // Column definitions, as the answers carry them.

@@ -509,6 +509,11 @@ const AnswerTable &answers::orderLines()
             constantField(textField(u"KUR"_s, 5), u"TL"_s),
             constantField(floatField(u"KURTL"_s), 1.0),
             sqlField(intField(u"VERENIDNO"_s), u"O.VERENIDNO"_s),
+            // a line of an order has left the basket
+            constantField(intField(u"AKTAR"_s), 1),
+            sqlField(intField(u"TESLIMID"_s), u"O.TESLIMID"_s),
+            sqlField(intField(u"KARGOID"_s), u"O.KARGOTURID"_s),
+            sqlField(intField(u"VERENSIRANO"_s), u"L.VERENIDNO"_s),
             computedField(textField(u"SAAT"_s, 8), {u"VERILISTARIHI"_s},
                           [](const AnswerRow &r) { return timeText(r.real(u"VERILISTARIHI")); }),
             sqlField(textField(u"CARIKOD"_s, 25), u"C.CARIKOD"_s),

@@ -67,6 +67,8 @@ wire::Value Service::BuyukGetir(const Args &a)
     r.setcarikod(q.text(u"CARIKOD"));
     r.setCariAdi(q.text(u"CARIADI"));
     r.setVarmi(true);
+    if (r.AKTIF() == 1)
+        a.signIn();
     return wire::Value::object(wire::marshal(r));
 }
 

@@ -235,9 +235,14 @@ QString Table::stringValue(int row, int col) const
     if (isNull(row, col))
         return QString();
     if (m_fields[col].type == FieldType::String) {
-        const char *p = cell(row, col);
+        // checked when the packet was decoded; said again so that no read
+        // can pass the end, whatever the offsets hold
+        const qsizetype at = qsizetype(offset(row, col));
+        if (at + 4 > m_packet.size())
+            return QString();
+        const char *p = m_packet.constData() + at;
         const quint32 n = qFromLittleEndian<quint32>(p);
-        return QString::fromUtf8(p + 4, qsizetype(n));
+        return QString::fromUtf8(p + 4, qMin(qsizetype(n), m_packet.size() - at - 4));
     }
     if (m_fields[col].type == FieldType::Float)
         return QString::number(floatValue(row, col), 'g', 15);

@@ -18,6 +18,9 @@ constexpr quint8 kResult = 0x02;
 constexpr quint8 kError = 0x03;
 // Larger frames are refused before their payload is read.
 constexpr quint32 kDefaultMaxPayload = 256u * 1024u * 1024u;
+// The server's cap for a request: the largest real request is a mail of
+// up to 100 000 characters (at most 300 KB of UTF-8); answers stay large.
+constexpr quint32 kDefaultMaxRequestPayload = 1024u * 1024u;
 } // namespace frame
 
 struct Frame

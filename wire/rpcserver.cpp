@@ -1,10 +1,20 @@
 #include "rpcserver.h"
 
-#include "frame.h"
 #include "wireerror.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMutexLocker>
 #include <QTcpSocket>
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -12,46 +22,177 @@ namespace wire {
 
 namespace {
 
-constexpr int kPollMs = 200;
+// what one read takes from a socket, and what Qt may hold for it unread
+constexpr qint64 kReadChunk = 64 * 1024;
+// a refused connection is kept this long so that its peer reads the reason
+constexpr int kRefusalLingerMs = 1000;
+// at most this many refused connections are kept at once; under a flood
+// of connections the rest are closed without a word
+constexpr int kMaxRefusing = 256;
+// a connection being closed whose peer does not take the last bytes
+constexpr int kClosingMs = 2000;
 
-void send(QTcpSocket &socket, quint8 type, const QByteArray &payload)
+QByteArray errorFrame(const QString &text)
 {
-    QByteArray frame;
+    return encodeFrame(frame::kError, encodeResponse(Response::failure(text)));
+}
+
+QByteArray answerFrame(const Response &response)
+{
     try {
-        frame = encodeFrame(type, payload);
+        return encodeFrame(response.ok ? frame::kResult : frame::kError, encodeResponse(response));
     } catch (const WireError &e) {
-        // an answer too big for one frame becomes an error answer, never a
+        // an answer that cannot be encoded becomes an error answer, never a
         // crash of the server
-        frame = encodeFrame(frame::kError, encodeResponse(Response::failure(e.message())));
-    }
-    socket.write(frame);
-    while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState) {
-        if (!socket.waitForBytesWritten(30000))
-            break;
+        return errorFrame(e.message());
     }
 }
 
-void sendResponse(QTcpSocket &socket, const Response &response)
+// the command text at the start of a request payload, undecoded; empty
+// when the payload is too short to hold it (decoding reports that)
+QByteArrayView commandOf(const QByteArray &payload)
 {
-    QByteArray payload;
-    try {
-        payload = encodeResponse(response);
-    } catch (const WireError &e) {
-        send(socket, frame::kError, encodeResponse(Response::failure(e.message())));
-        return;
-    }
-    send(socket, response.ok ? frame::kResult : frame::kError, payload);
+    if (payload.size() < 4)
+        return {};
+    const quint32 n = qFromLittleEndian<quint32>(payload.constData());
+    if (n > quint64(payload.size() - 4))
+        return {};
+    return QByteArrayView(payload.constData() + 4, qsizetype(n));
+}
+
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : address;
+}
+
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0);
 }
 
 } // namespace
 
+QString addressKey(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        return QHostAddress(v4).toString();
+    Q_IPV6ADDR v6 = address.toIPv6Address();
+    for (int i = 8; i < 16; ++i)
+        v6[i] = 0;
+    return QHostAddress(v6).toString() + u"/64"_s;
+}
+
+void shutdownWrite(QTcpSocket *socket)
+{
+#ifdef Q_OS_UNIX
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->socketDescriptor() >= 0) {
+        ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+        return;
+    }
+#endif
+    socket->disconnectFromHost();
+}
+
+// ---------------------------------------------------------- RateLimiter
+
+RateLimiter::RateLimiter(int perMinute)
+    : m_perMinute(perMinute)
+{
+    m_clock.start();
+}
+
+bool RateLimiter::allow(const QString &key)
+{
+    if (m_perMinute <= 0)
+        return true;
+    QMutexLocker lock(&m_mutex);
+    const qint64 now = m_clock.elapsed();
+    auto it = m_buckets.find(key);
+    if (it == m_buckets.end()) {
+        // addresses that have been quiet for a minute need no bucket
+        if (++m_sinceCleanup >= 1024) {
+            forgetFullBuckets(now);
+            m_sinceCleanup = 0;
+        }
+        it = m_buckets.insert(key, Bucket{double(m_perMinute), now});
+    }
+    Bucket &b = *it;
+    b.tokens = std::min(double(m_perMinute), b.tokens + double(now - b.updatedMs) * m_perMinute / 60000.0);
+    b.updatedMs = now;
+    if (b.tokens < 1.0)
+        return false;
+    b.tokens -= 1.0;
+    return true;
+}
+
+void RateLimiter::forgetFullBuckets(qint64 nowMs)
+{
+    for (auto it = m_buckets.begin(); it != m_buckets.end();) {
+        if (it->tokens + double(nowMs - it->updatedMs) * m_perMinute / 60000.0 >= m_perMinute)
+            it = m_buckets.erase(it);
+        else
+            ++it;
+    }
+}
+
+// ------------------------------------------------------------ RpcServer
+
+// Everything the server keeps for one connection, on the thread it lives on.
+struct RpcServer::Connection
+{
+    enum class State {
+        Reading, // waiting for a request, or receiving one
+        Busy,    // a worker has the request
+        Sending, // the answer is being written
+        Closing, // closed by the server, last bytes going out
+    };
+
+    QTcpSocket *socket = nullptr; // child of the server
+    Caller caller;
+    QString key; // addressKey() of the peer
+    FrameReader reader;
+    State state = State::Reading;
+    qint64 sinceMs = 0;         // when the current state (Reading: the idle time) began
+    qint64 frameStartedMs = -1; // first byte of a frame that is not yet whole
+    qint64 accounted = 0;       // bytes of the reader counted in m_bufferedBytes
+    bool gone = false;          // the socket is closed; kept while a worker has its request
+};
+
 RpcServer::RpcServer(Handler handler, QObject *parent)
     : QTcpServer(parent)
-    , m_handler(std::move(handler))
-    , m_maxPayload(frame::kDefaultMaxPayload)
 {
-    m_pool.setMaxThreadCount(64);
-    m_pool.setExpiryTimeout(30000);
+    start([handler = std::move(handler)](const Request &r, Caller &) { return handler(r); });
+}
+
+RpcServer::RpcServer(CallerHandler handler, QObject *parent)
+    : QTcpServer(parent)
+{
+    start(std::move(handler));
+}
+
+void RpcServer::start(CallerHandler handler)
+{
+    m_handler = std::move(handler);
+    m_clock.start();
+    // many clients connect at once after a restart: a short backlog would
+    // make them wait for SYN retries
+    setListenBacklogSize(1024);
+    // the workers keep their store connections: no thread ever expires
+    m_pool.setExpiryTimeout(-1);
+    m_sweep.setParent(this);
+    connect(&m_sweep, &QTimer::timeout, this, &RpcServer::sweep);
+    // out of file descriptors, Qt stops accepting for good: try again soon
+    connect(this, &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(100, this, [this] {
+            if (!m_stopping)
+                resumeAccepting();
+        });
+    });
+    setLimits(m_limits);
 }
 
 RpcServer::~RpcServer()
@@ -59,71 +200,462 @@ RpcServer::~RpcServer()
     shutdown();
 }
 
-void RpcServer::setMaxConnections(int count)
+void RpcServer::setLimits(const ServerLimits &limits)
 {
-    m_pool.setMaxThreadCount(count);
+    m_limits = limits;
+    m_limits.workers = std::max(1, m_limits.workers);
+    m_pool.setMaxThreadCount(m_limits.workers);
+    // deadlines are checked by one sweep over all connections, often enough
+    // to keep each within a quarter of the shortest of them
+    const int shortest = std::min({m_limits.frameTimeoutMs, m_limits.idleTimeoutMs, m_limits.sendTimeoutMs,
+                                   m_limits.sessionIdleTimeoutMs});
+    m_sweepMs = std::clamp(shortest / 4, 20, 1000);
+    if (m_sweep.isActive())
+        m_sweep.start(m_sweepMs);
 }
 
-void RpcServer::shutdown()
+void RpcServer::addRateLimit(const QStringList &commands, std::shared_ptr<RateLimiter> limiter)
 {
-    m_stopping = true;
-    close();
-    m_pool.waitForDone();
+    RateRule rule;
+    for (const QString &c : commands)
+        rule.commands.append(c.toUtf8());
+    rule.limiter = std::move(limiter);
+    m_rates.append(std::move(rule));
+}
+
+RpcServer::Connection *RpcServer::find(quint64 id) const
+{
+    const auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+QTcpSocket *RpcServer::createSocket(qintptr socketDescriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        delete socket;
+#ifdef Q_OS_UNIX
+        ::close(int(socketDescriptor));
+#endif
+        return nullptr;
+    }
+    return socket;
 }
 
 void RpcServer::incomingConnection(qintptr socketDescriptor)
 {
-    if (m_stopping)
+    QTcpSocket *socket = createSocket(socketDescriptor);
+    if (!socket)
         return;
-    m_pool.start([this, socketDescriptor] { serve(socketDescriptor); });
+    // started here, on the server's own thread
+    if (!m_sweep.isActive())
+        m_sweep.start(m_sweepMs);
+    if (m_stopping) {
+        socket->abort();
+        delete socket;
+        return;
+    }
+    Caller caller;
+    caller.address = plainAddress(socket->peerAddress());
+    const QString key = addressKey(caller.address);
+    if (int(m_connections.size()) >= m_limits.maxConnections) {
+        refuse(socket, u"Sunucu şu anda çok yoğun (en fazla %1 bağlantı); lütfen biraz sonra tekrar deneyin."_s
+                           .arg(m_limits.maxConnections));
+        return;
+    }
+    if (m_perAddress.value(key) >= m_limits.maxConnectionsPerAddress) {
+        refuse(socket, u"Bu adresten çok fazla bağlantı var (en fazla %1); lütfen biraz sonra tekrar deneyin."_s
+                           .arg(m_limits.maxConnectionsPerAddress));
+        return;
+    }
+
+    const quint64 id = m_nextId++;
+    caller.connection = id;
+    auto c = std::make_unique<Connection>();
+    c->socket = socket;
+    c->caller = caller;
+    c->key = key;
+    c->reader = FrameReader(m_limits.maxRequestBytes);
+    c->sinceMs = m_clock.elapsed();
+    ++m_perAddress[key];
+    ++m_openCount;
+
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // Qt holds at most this much unread: a client that sends while its
+    // request is being worked on is held back by TCP, not by our memory
+    socket->setReadBufferSize(kReadChunk);
+    connect(socket, &QTcpSocket::readyRead, this, [this, id] {
+        Connection *c = find(id);
+        if (!c || c->gone)
+            return;
+        if (c->state == Connection::State::Reading)
+            pump(*c);
+        else if (c->state == Connection::State::Closing)
+            c->socket->readAll(); // what comes after the last answer is dropped
+    });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
+        Connection *c = find(id);
+        if (m_flushing || !c || c->gone || c->socket->bytesToWrite() > 0)
+            return;
+        if (c->state == Connection::State::Sending)
+            sent(*c);
+        else if (c->state == Connection::State::Closing)
+            shutdownWrite(c->socket);
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, id] { disconnected(id); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, id] {
+        Connection *c = find(id);
+        if (c && c->socket->state() == QAbstractSocket::UnconnectedState)
+            disconnected(id);
+    });
+    Connection &added = *c;
+    m_connections.emplace(id, std::move(c));
+    // bytes may have come with the connection
+    if (socket->bytesAvailable() > 0)
+        pump(added);
 }
 
-void RpcServer::serve(qintptr socketDescriptor)
+void RpcServer::refuse(QTcpSocket *socket, const QString &text)
 {
-    QTcpSocket socket;
-    if (!socket.setSocketDescriptor(socketDescriptor))
+    if (m_refusing >= kMaxRefusing) {
+        socket->abort();
+        delete socket;
         return;
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    FrameReader reader(m_maxPayload);
-    QDeadlineTimer idle(m_idleTimeoutMs);
+    }
+    ++m_refusing;
+    // the peer's request is read and dropped: a socket closed with unread
+    // bytes would reset the connection, and the reason might be lost
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->bytesToWrite() == 0)
+            shutdownWrite(socket);
+    });
+    auto done = std::make_shared<bool>(false);
+    auto finish = [this, socket, done] {
+        if (*done)
+            return;
+        *done = true;
+        --m_refusing;
+        socket->deleteLater();
+    };
+    connect(socket, &QTcpSocket::disconnected, this, finish);
+    QTimer::singleShot(kRefusalLingerMs, socket, [socket, finish] {
+        socket->abort();
+        finish();
+    });
+    socket->write(errorFrame(text));
+    if (socket->bytesToWrite() == 0)
+        shutdownWrite(socket);
+}
 
-    while (!m_stopping && socket.state() == QAbstractSocket::ConnectedState) {
+// Reads what the socket holds and cuts frames, until a request goes to a
+// worker or the socket is empty.
+void RpcServer::pump(Connection &c)
+{
+    while (!c.gone && c.state == Connection::State::Reading) {
         std::optional<Frame> f;
         try {
-            f = reader.next();
+            f = c.reader.next();
         } catch (const WireError &e) {
             // a broken header leaves the stream out of step: answer, then close
-            send(socket, frame::kError, encodeResponse(Response::failure(e.message())));
-            break;
+            fail(c, e.message());
+            return;
         }
-        if (!f) {
-            if (idle.hasExpired())
-                break;
-            if (socket.waitForReadyRead(kPollMs) || socket.bytesAvailable() > 0) {
-                reader.append(socket.readAll());
-                idle.setRemainingTime(m_idleTimeoutMs);
+        if (f) {
+            c.frameStartedMs = c.reader.pending() > 0 ? m_clock.elapsed() : -1;
+            account(c);
+            if (f->type != frame::kRequest) {
+                fail(c, u"İstek çerçevesi bekleniyordu."_s);
+                return;
             }
+            dispatch(c, std::move(f->payload));
             continue;
         }
-        if (f->type != frame::kRequest) {
-            send(socket, frame::kError, encodeResponse(Response::failure(u"İstek çerçevesi bekleniyordu."_s)));
+        if (c.socket->bytesAvailable() <= 0)
+            return;
+        const QByteArray chunk = c.socket->read(kReadChunk);
+        if (chunk.isEmpty())
+            return;
+        if (m_bufferedBytes + chunk.size() > m_limits.requestMemory) {
+            fail(c, u"Sunucu şu anda çok yoğun (istekler için ayrılan bellek dolu); lütfen biraz sonra tekrar "
+                    "deneyin."_s);
+            return;
+        }
+        if (c.reader.pending() == 0)
+            c.frameStartedMs = m_clock.elapsed();
+        c.reader.append(chunk);
+        account(c);
+    }
+}
+
+void RpcServer::dispatch(Connection &c, QByteArray payload)
+{
+    // a refused request costs no worker
+    if (!m_rates.isEmpty()) {
+        const QByteArrayView command = commandOf(payload);
+        for (const RateRule &rule : std::as_const(m_rates)) {
+            if (rule.commands.contains(command) && !rule.limiter->allow(c.key)) {
+                send(c,
+                     errorFrame(u"Bu adresten çok sık istek geldi (dakikada en fazla %1); lütfen biraz sonra "
+                                "tekrar deneyin."_s.arg(rule.limiter->perMinute())),
+                     false);
+                return;
+            }
+        }
+    }
+    const qint64 bytes = payload.size();
+    m_bufferedBytes += bytes;
+    c.state = Connection::State::Busy;
+    const quint64 id = c.caller.connection;
+    m_pool.start([this, id, bytes, payload = std::move(payload), caller = c.caller]() mutable {
+        const QByteArray answer = answerOf(payload, caller);
+        payload = QByteArray();
+        QMetaObject::invokeMethod(
+            this, [this, id, answer, caller, bytes] { finished(id, answer, caller, bytes); }, Qt::QueuedConnection);
+    });
+}
+
+QByteArray RpcServer::answerOf(const QByteArray &payload, Caller &caller) const
+{
+    Response response;
+    try {
+        response = m_handler(decodeRequest(payload), caller);
+    } catch (const WireError &e) {
+        response = Response::failure(e.message());
+    } catch (const std::exception &e) {
+        response = Response::failure(QString::fromUtf8(e.what()));
+    } catch (...) {
+        response = Response::failure(u"Sunucuda bilinmeyen hata."_s);
+    }
+    return answerFrame(response);
+}
+
+void RpcServer::finished(quint64 id, QByteArray answer, const Caller &caller, qint64 requestBytes)
+{
+    m_bufferedBytes -= requestBytes;
+    Connection *c = find(id);
+    if (!c)
+        return;
+    if (c->gone) {
+        release(id);
+        return;
+    }
+    c->caller = caller;
+    send(*c, answer, true);
+}
+
+void RpcServer::send(Connection &c, const QByteArray &frame, bool goOn)
+{
+    c.state = Connection::State::Sending;
+    c.sinceMs = m_clock.elapsed();
+    c.socket->write(frame);
+    // Most answers fit the socket's buffer: out now, not a turn of the
+    // event loop later (each turn polls every connection). The handler of
+    // bytesWritten stays out of it meanwhile.
+    m_flushing = true;
+    c.socket->flush();
+    m_flushing = false;
+    if (c.gone || c.state != Connection::State::Sending || c.socket->bytesToWrite() > 0)
+        return;
+    if (goOn) {
+        sent(c);
+        return;
+    }
+    // an answer given while cutting frames goes on from the event loop, so
+    // that a run of pipelined requests cannot nest calls
+    const quint64 id = c.caller.connection;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            Connection *c = find(id);
+            if (c && !c->gone && c->state == Connection::State::Sending)
+                sent(*c);
+        },
+        Qt::QueuedConnection);
+}
+
+void RpcServer::sent(Connection &c)
+{
+    c.state = Connection::State::Reading;
+    c.sinceMs = m_clock.elapsed();
+    if (m_stopping) {
+        drop(c);
+        checkDrained();
+        return;
+    }
+    if (c.reader.pending() > 0)
+        c.frameStartedMs = m_clock.elapsed();
+    pump(c);
+}
+
+void RpcServer::fail(Connection &c, const QString &text)
+{
+    c.state = Connection::State::Closing;
+    c.sinceMs = m_clock.elapsed();
+    c.socket->write(errorFrame(text));
+    // the peer may still be sending the rest of a refused frame: the
+    // answer goes out before the connection ends (closed at kClosingMs)
+    if (c.socket->bytesToWrite() == 0)
+        shutdownWrite(c.socket);
+    // Qt reads on only once its buffer has room
+    c.socket->readAll();
+}
+
+void RpcServer::drop(Connection &c)
+{
+    c.state = Connection::State::Closing;
+    c.sinceMs = m_clock.elapsed();
+    c.socket->disconnectFromHost();
+}
+
+void RpcServer::disconnected(quint64 id)
+{
+    Connection *c = find(id);
+    if (!c || c->gone)
+        return;
+    c->gone = true;
+    // a worker still has its request: the connection keeps its place in
+    // the caps until the answer comes back
+    if (c->state == Connection::State::Busy)
+        return;
+    // freed from the event loop: the socket may be in the middle of a call
+    QMetaObject::invokeMethod(this, [this, id] { release(id); }, Qt::QueuedConnection);
+}
+
+void RpcServer::release(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    Connection &c = *it->second;
+    m_bufferedBytes -= c.accounted;
+    auto count = m_perAddress.find(c.key);
+    if (count != m_perAddress.end() && --*count <= 0)
+        m_perAddress.erase(count);
+    --m_openCount;
+    c.socket->disconnect(this);
+    if (m_stopped)
+        delete c.socket;
+    else
+        c.socket->deleteLater();
+    m_connections.erase(it);
+    checkDrained();
+}
+
+void RpcServer::account(Connection &c)
+{
+    const qint64 pending = c.reader.pending();
+    m_bufferedBytes += pending - c.accounted;
+    c.accounted = pending;
+}
+
+void RpcServer::sweep()
+{
+    const qint64 now = m_clock.elapsed();
+    std::vector<quint64> timedOut, idle, stuck;
+    for (const auto &[id, c] : m_connections) {
+        if (c->gone)
+            continue;
+        if (c->socket->state() == QAbstractSocket::UnconnectedState) {
+            stuck.push_back(id);
+            continue;
+        }
+        switch (c->state) {
+        case Connection::State::Reading:
+            if (c->frameStartedMs >= 0) {
+                if (now - c->frameStartedMs >= m_limits.frameTimeoutMs)
+                    timedOut.push_back(id);
+            } else if (now - c->sinceMs
+                       >= (c->caller.signedIn ? m_limits.sessionIdleTimeoutMs : m_limits.idleTimeoutMs)) {
+                idle.push_back(id);
+            }
+            break;
+        case Connection::State::Busy: break;
+        case Connection::State::Sending:
+            if (now - c->sinceMs >= m_limits.sendTimeoutMs)
+                stuck.push_back(id);
+            break;
+        case Connection::State::Closing:
+            if (now - c->sinceMs >= kClosingMs)
+                stuck.push_back(id);
             break;
         }
-        Response response;
-        try {
-            response = m_handler(decodeRequest(f->payload));
-        } catch (const WireError &e) {
-            response = Response::failure(e.message());
-        } catch (const std::exception &e) {
-            response = Response::failure(QString::fromUtf8(e.what()));
-        } catch (...) {
-            response = Response::failure(u"Sunucuda bilinmeyen hata."_s);
-        }
-        sendResponse(socket, response);
     }
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(1000);
+    // acted on after the walk: closing a socket may call back at once
+    for (quint64 id : timedOut) {
+        if (Connection *c = find(id); c && !c->gone)
+            fail(*c, u"İstek %1 saniye içinde tamamlanmadı."_s.arg(seconds(m_limits.frameTimeoutMs)));
+    }
+    for (quint64 id : idle) {
+        if (Connection *c = find(id); c && !c->gone)
+            drop(*c);
+    }
+    for (quint64 id : stuck) {
+        if (Connection *c = find(id); c && !c->gone) {
+            c->socket->abort();
+            disconnected(id);
+        }
+    }
+}
+
+void RpcServer::checkDrained()
+{
+    if (!m_drain)
+        return;
+    for (const auto &[id, c] : m_connections) {
+        if (c->state == Connection::State::Busy || (!c->gone && c->state == Connection::State::Sending))
+            return;
+    }
+    m_drain->quit();
+}
+
+void RpcServer::shutdown()
+{
+    if (m_stopped)
+        return;
+    m_stopping = true;
+    close();
+
+    // connections without a request in hand are closed now; the others
+    // get their answers first
+    std::vector<quint64> waiting;
+    for (const auto &[id, c] : m_connections) {
+        if (!c->gone && c->state == Connection::State::Reading)
+            waiting.push_back(id);
+    }
+    for (quint64 id : waiting) {
+        if (Connection *c = find(id); c && !c->gone)
+            drop(*c);
+    }
+    const QDeadlineTimer grace(m_limits.stopTimeoutMs);
+    for (;;) {
+        const bool working = std::any_of(m_connections.begin(), m_connections.end(), [](const auto &entry) {
+            const Connection &c = *entry.second;
+            return c.state == Connection::State::Busy || (!c.gone && c.state == Connection::State::Sending);
+        });
+        if (!working || grace.hasExpired())
+            break;
+        QEventLoop loop;
+        m_drain = &loop;
+        QTimer::singleShot(int(std::max<qint64>(1, grace.remainingTime())), &loop, &QEventLoop::quit);
+        loop.exec();
+        m_drain = nullptr;
+    }
+
+    // requests not yet begun are not answered any more; those running
+    // cannot be cut short, and the handler must not outlive this call
+    m_pool.clear();
+    m_pool.waitForDone();
+    m_sweep.stop();
+    m_stopped = true;
+    std::vector<quint64> all;
+    for (const auto &[id, c] : m_connections)
+        all.push_back(id);
+    for (quint64 id : all) {
+        if (Connection *c = find(id))
+            c->socket->abort();
+        release(id);
+    }
 }
 
 } // namespace wire

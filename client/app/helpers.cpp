@@ -6,12 +6,18 @@
 #include "wire/decimal.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <QWidget>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 #pragma comment(lib, "version.lib")
+#pragma comment(lib, "shell32.lib")
 #endif
 
 using namespace Qt::StringLiterals;
@@ -94,5 +100,20 @@ int IESurumuAl()
     return int(HIWORD(info->dwFileVersionMS));
 #else
     return 0; // there is no Internet Explorer outside Windows
+#endif
+}
+
+bool startBrowser(const QString &program, const QString &address, QWidget *owner)
+{
+#ifdef Q_OS_WIN
+    const HWND window = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
+    const std::wstring file = program.toStdWString();
+    const std::wstring parameters = address.toStdWString();
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(window, L"open", file.c_str(), parameters.c_str(), nullptr, SW_SHOWMAXIMIZED));
+    return result > 32;
+#else
+    Q_UNUSED(owner);
+    return QProcess::startDetached(program, {u"--start-maximized"_s, address});
 #endif
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace widgets {
 class DataSet;
 }
@@ -24,3 +26,8 @@ QString UrlKodla(const QString &url);
 QString ChromeYoluBul();
 // major version of the installed Internet Explorer, or 0
 int IESurumuAl();
+// Starts the browser program with the address, in a maximized window (the
+// shell's "open" with owner on Windows; "--start-maximized" before the
+// address elsewhere, which Chromium and Chrome understand). False when the
+// program could not be started.
+bool startBrowser(const QString &program, const QString &address, QWidget *owner);

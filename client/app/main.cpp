@@ -1,3 +1,4 @@
+#include "appearance.h"
 #include "mainwindow.h"
 #include "startup.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varko"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    appearance::loadFonts();
+    appearance::speakTurkish(app);
 
     installSignInSteps();
     TForm1 window;

@@ -86,7 +86,9 @@ TForm1::TForm1(QWidget *parent)
     m_host = new Host(*this);
     m_acilisadet = 0;
     m_acilisgoruldu = false;
-    QApplication::setApplicationDisplayName(u"Varko B2B"_s);
+    // the application's title is what the plain boxes carry; not the
+    // display name, which Qt would append to every window's caption
+    texts::setApplicationTitle(u"Varko B2B"_s);
     setWindowTitle(texts::kProgramAdi);
     setFont(style::tahoma(13, true));
 

@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include "texts.h"
 #include "uithread.h"
 
 #include <QAbstractButton>
@@ -189,7 +190,7 @@ void DuzMesajGoster(const QString &text)
         QMessageBox box;
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
-        box.setWindowTitle(QGuiApplication::applicationDisplayName());
+        box.setWindowTitle(texts::applicationTitle());
         QPushButton *ok = box.addButton(QMessageBox::Ok);
         ok->setText(messages::buttonCaption(Dugme::OK));
         box.setDefaultButton(ok);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wire/handover.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -15,14 +17,19 @@ inline bool isUiThread()
 }
 
 // Runs work on the UI thread and waits until it is done; on the UI thread
-// itself it simply runs.
+// itself it simply runs. Once the application is gone (a body still
+// running at the program's end) there is no UI thread to show anything on,
+// and the work is dropped rather than run on the wrong thread.
 inline void runAndWait(const std::function<void()> &work)
 {
-    if (isUiThread() || !QCoreApplication::instance()) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread()) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
+    wire::runOnThreadAndWait(app, work);
 }
 
 } // namespace uithread

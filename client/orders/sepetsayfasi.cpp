@@ -198,7 +198,25 @@ BasketPage::BasketPage(PageHost &host)
         if (shown == PageHost::Basket)
             loadInBackground();
     });
-    connect(&host, &PageHost::customerChanged, this, &BasketPage::SepetGetir);
+    connect(&host, &PageHost::customerChanged, this, [this] {
+        // the previous customer's warning must not stay, nor reach the
+        // order confirmation
+        m_lbluyarbakiye->clear();
+        CariBakiyeUyariBak();
+        SepetGetir();
+    });
+    connect(&host, &PageHost::userTypeKnown, this, &BasketPage::applyUserType);
+    applyUserType(host.session().sbilgi().MusteriTipi());
+}
+
+void BasketPage::applyUserType(int musteriTipi)
+{
+    // representatives see what is left of a stock; type 3 sees no status
+    const bool temsilci = musteriTipi == 1 || musteriTipi == 2;
+    m_grid->setColumnVisible(u"KALAN", temsilci);
+    m_grid->setColumnCustomisable(u"KALAN", temsilci);
+    m_grid->setColumnVisible(u"DURUM", musteriTipi != 3);
+    m_grid->setColumnCustomisable(u"DURUM", musteriTipi != 3);
 }
 
 void BasketPage::afterLoad()
@@ -220,13 +238,34 @@ void BasketPage::SepetGetir()
     afterLoad();
 }
 
+void BasketPage::CariBakiyeUyariBak()
+{
+    const int carino = m_host.session().sbilgi().CARINO();
+    // A failed check leaves the label empty and says nothing: one silent
+    // attempt, since the basket load beside it reports an unreachable
+    // server already. Bound to the page, so an answer for a page that is
+    // gone is dropped.
+    m_host.session().call(
+        this, [carino](TServerMethods1Client &proxy) { return proxy.CariVadeGunGecmismiBul(carino); },
+        [this, carino](Reply<QString> warning) {
+            // the last check to finish writes the label, unless it was for
+            // a customer the session no longer acts for
+            if (carino == m_host.session().sbilgi().CARINO())
+                m_lbluyarbakiye->setText(warning.valueOr(QString()));
+            emit warningChecked();
+        },
+        CallOptions::once().quiet());
+}
+
 void BasketPage::loadInBackground()
 {
+    // the account warning arrives with its own check, on every showing;
+    // until then it is empty
+    m_lbluyarbakiye->clear();
+    CariBakiyeUyariBak();
     if (m_loading)
         return;
     m_loading = true;
-    // the account warning arrives with its own check; until then it is empty
-    m_lbluyarbakiye->clear();
     m_host.busyIndicator(PageHost::BasketLoad)->start();
     m_grid->setEnabled(false);
     m_grid->beginUpdate();

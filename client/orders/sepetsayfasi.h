@@ -48,8 +48,12 @@ public:
 
     // stores one line's selection on the server; false when it refused
     bool SepetSecimYaz(int sirano, int secim);
-    // the tab page was shown: the load in the background
+    // the tab page was shown: the overdue warning's check and the load,
+    // side by side in the background
     void loadInBackground();
+    // fetches the overdue warning of the session's customer into
+    // lbluyarbakiye (empty when there is none or the check failed)
+    void CariBakiyeUyariBak();
     // the focused line: its selection when "Seç" is focused, else the
     // change dialog
     void changeFocusedLine();
@@ -69,9 +73,13 @@ public:
 signals:
     // the basket was loaded again (the panel and the badge are up to date)
     void loaded();
+    // an overdue check ended (the label holds its text if it was the
+    // current customer's)
+    void warningChecked();
 
 private:
     void afterLoad();
+    void applyUserType(int musteriTipi);
     void writeTotals();
     void toggleSelection(int record);
 

@@ -3,8 +3,10 @@
 #include "reportdownload.h"
 #include "tarihsec.h"
 
+#include "client/app/documents.h"
 #include "client/app/errorreport.h"
 #include "client/app/helpers.h"
+#include "client/app/messages.h"
 #include "client/app/pictures.h"
 #include "client/app/process.h"
 #include "client/app/session.h"
@@ -16,6 +18,7 @@
 #include "wire/decimal.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -432,9 +435,12 @@ void Tseccari::RaporAl(int raporno, int carino, const QString &saticiadi, const 
         return;
     // only what this request wrote is opened: a file that could not be
     // deleted above is an old report
-    if (!rapor::kaydet(report.value().bytes, report.value().size, path) || !QFileInfo::exists(path)) {
+    if (!documents::saveComplete(report.value().bytes, report.value().size, path) || !QFileInfo::exists(path)) {
         errorreport::show(u"Rapor eksik geldi ya da kaydedilemedi; açılmadı."_s);
         return;
     }
-    rapor::ac(path);
+    // without a viewer the user must at least learn where the file is
+    if (!documents::open(path))
+        MesajGoster(u"Rapor kaydedildi ama açılamadı:\r\n%1"_s.arg(QDir::toNativeSeparators(path)), MesajTipi::Bilgi,
+                    kTamam, Dugme::OK, this);
 }

@@ -34,7 +34,7 @@ QString withTrailingSlash(QString url)
 
 AdresSeti genelSet()
 {
-    AdresSeti set{u"b2b.varko.com.tr"_s, kPort, u"http://b2b.varko.com.tr/"_s};
+    AdresSeti set{u"b2b.varko.com.tr"_s, kPort, u"http://b2b.varko.com.tr/"_s, u"https://b2b.varko.com.tr/"_s};
     const QString server = qEnvironmentVariable("VARKO_SUNUCU").trimmed();
     if (!server.isEmpty()) {
         const qsizetype colon = server.lastIndexOf(u':');
@@ -48,14 +48,16 @@ AdresSeti genelSet()
         }
     }
     const QString web = qEnvironmentVariable("VARKO_WEB").trimmed();
-    if (!web.isEmpty())
+    if (!web.isEmpty()) {
         set.web = withTrailingSlash(web);
+        set.odeme = set.web;
+    }
     return set;
 }
 
 AdresSeti icSet()
 {
-    return {u"sunucu.varko.local"_s, kPort, u"http://sunucu.varko.local/"_s};
+    return {u"sunucu.varko.local"_s, kPort, u"http://sunucu.varko.local/"_s, u"http://sunucu.varko.local/"_s};
 }
 
 QString icDisAdres()
@@ -102,6 +104,12 @@ QString webadresi()
 {
     QMutexLocker locker(&lock());
     return current().web;
+}
+
+QString odemeadresi()
+{
+    QMutexLocker locker(&lock());
+    return current().odeme;
 }
 
 QString resimadresi()

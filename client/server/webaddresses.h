@@ -10,7 +10,8 @@
 // that these environment variables replace (for development and the demo
 // against the local reference distributor):
 //   VARKO_SUNUCU      application server host, optionally "host:port"
-//   VARKO_WEB         web server base address, ending in "/"
+//   VARKO_WEB         web server base address, ending in "/" (also the
+//                     payment page's)
 //   VARKO_IP_SERVISI  address of the what-is-my-address service's "/ip"
 
 namespace adresler {
@@ -20,6 +21,10 @@ struct AdresSeti
     QString sunucu;  // host name of the application server
     quint16 port;    // its port (9090)
     QString web;     // base address of the web server, ending in "/"
+    // base address of the card-payment page, ending in "/": HTTPS on the
+    // public host, plain HTTP in-house; VARKO_WEB replaces it as it is,
+    // scheme included, since a development web server has no certificate
+    QString odeme;
 };
 
 AdresSeti genelSet();   // public
@@ -40,5 +45,6 @@ QString sunucuadresi();
 quint16 sunucuportu();
 QString webadresi();
 QString resimadresi(); // webadresi() + "resimgoster.ashx?id="
+QString odemeadresi(); // the payment page's base of the set in use
 
 } // namespace adresler

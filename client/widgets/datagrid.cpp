@@ -11,6 +11,7 @@
 #include "client/widgets/dataset.h"
 
 #include <QActionGroup>
+#include <QScopedValueRollback>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -486,8 +487,13 @@ void DataGrid::onSectionResized(int logical, int, int newSize)
 
 void DataGrid::applyColumnState()
 {
-    if (!m_model)
+    // setting the resize mode lays out the header's sections anew, which
+    // announces their count and would call this again without end
+    if (!m_model || m_applyingColumnState)
         return;
+    const QScopedValueRollback applying(m_applyingColumnState, true);
+    if (m_autoWidth)
+        m_header->setSectionResizeMode(QHeaderView::Stretch);
     const int groupColumn = isGrouped() ? modelColumnOf(m_groupKey) : -1;
     const int n = m_model->columnCount();
     for (int c = 0; c < n && c < m_header->count(); ++c) {
@@ -496,8 +502,6 @@ void DataGrid::applyColumnState()
         if (m_widths[d] > 0)
             m_header->resizeSection(c, m_widths[d]);
     }
-    if (m_autoWidth)
-        m_header->setSectionResizeMode(QHeaderView::Stretch);
     if (isGrouped()) {
         restoreExpansion();
     }

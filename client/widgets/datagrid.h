@@ -198,6 +198,7 @@ private:
     bool m_customisation = true;
     bool m_readOnly = true;
     bool m_autoWidth = false;
+    bool m_applyingColumnState = false;
     bool m_collapsedByDefault = false;
     int m_rowHeight = 0;
     int m_headerHeight = 0;

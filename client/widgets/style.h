@@ -18,6 +18,7 @@ inline const QColor kLegendText{43, 76, 88};
 
 // the grids
 inline const QColor kGridHeaderNavy{10, 31, 78};   // the stock list's header
+inline const QColor kGridHeaderSlate{0x3D, 0x41, 0x4A}; // the stock movements' header
 inline const QColor kGridEvenRow{0xEF, 0xEF, 0xEF};
 inline const QColor kGridSelection{0xD2, 0xF0, 0xF9};
 inline const QColor kRowIndicator{0x42, 0x42, 0x42};

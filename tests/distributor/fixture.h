@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using distributor::Query;
@@ -24,7 +25,8 @@ using distributor::Query;
 class DistributorFixture
 {
 public:
-    DistributorFixture()
+    // adjust: changes to the options (limits, for example) before the start
+    explicit DistributorFixture(const std::function<void(distributor::DistributorOptions &)> &adjust = {})
     {
         if (!m_dir.isValid())
             qFatal("no temporary folder");
@@ -32,6 +34,8 @@ public:
         o.port = 0;
         o.webPort = 0;
         o.dataFolder = m_dir.path();
+        if (adjust)
+            adjust(o);
         m_distributor = std::make_unique<distributor::Distributor>(o);
         QString error;
         if (!m_distributor->start(&error))

@@ -1,4 +1,6 @@
+#include <wire/eventdispatcher.h>
 #include <wire/frame.h>
+#include <wire/handover.h>
 #include <wire/message.h>
 #include <wire/rpcclient.h>
 #include <wire/rpcserver.h>
@@ -9,6 +11,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,30 +28,39 @@ constexpr int kTimeoutMs = 10000;
 class TestServer
 {
 public:
-    explicit TestServer(RpcServer::Handler handler, quint32 maxPayload = 0)
+    explicit TestServer(RpcServer::CallerHandler handler, const ServerLimits &limits = ServerLimits(),
+                        std::function<void(RpcServer &)> prepare = {})
         : m_server(new RpcServer(std::move(handler)))
     {
-        if (maxPayload)
-            m_server->setMaxPayload(maxPayload);
+        m_server->setLimits(limits);
+        if (prepare)
+            prepare(*m_server);
+        // the dispatcher the distributor runs its servers on
+        if (QAbstractEventDispatcher *dispatcher = createServerEventDispatcher())
+            m_thread.setEventDispatcher(dispatcher);
         m_server->moveToThread(&m_thread);
         m_thread.start();
-        QMetaObject::invokeMethod(
+        wire::runOnThreadAndWait(
             m_server,
             [this] {
                 if (m_server->listen(QHostAddress::LocalHost, 0))
                     m_port = m_server->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
+            });
     }
     ~TestServer()
     {
-        QMetaObject::invokeMethod(m_server, [this] { m_server->shutdown(); }, Qt::BlockingQueuedConnection);
+        shutdown();
         m_thread.quit();
         m_thread.wait();
         delete m_server;
     }
 
     quint16 port() const { return m_port; }
+    int connectionCount() const { return m_server->connectionCount(); }
+    void shutdown()
+    {
+        wire::runOnThreadAndWait(m_server, [this] { m_server->shutdown(); });
+    }
 
 private:
     QThread m_thread;
@@ -58,9 +71,18 @@ private:
 std::atomic<int> g_running{0};
 std::atomic<int> g_peak{0};
 
-Response handle(const Request &request)
+Response handle(const Request &request, Caller &caller)
 {
     const QString method = request.command.mid(16);
+    if (method == u"SignIn") {
+        caller.signedIn = true;
+        return Response();
+    }
+    if (method == u"WhoAmI") {
+        Response r;
+        r.values = {{0, Value::string(caller.address.toString())}, {1, Value::boolean(caller.signedIn)}};
+        return r;
+    }
     if (method == u"Echo") {
         Response r;
         r.values = request.params;
@@ -102,8 +124,11 @@ Request request(const QString &method, const QList<Param> &params = {})
 class RawClient
 {
 public:
-    explicit RawClient(quint16 port)
+    // from: the local address to connect from; all of 127.0.0.0/8 is this machine
+    explicit RawClient(quint16 port, const QHostAddress &from = QHostAddress())
     {
+        if (!from.isNull())
+            m_socket.bind(from);
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         m_connected = m_socket.waitForConnected(kTimeoutMs);
     }
@@ -126,10 +151,23 @@ public:
         }
         return std::nullopt;
     }
-    // true once the server has closed its end
-    bool closedByServer()
+    // the server has sent something or closed
+    bool answered() const
     {
-        QDeadlineTimer deadline(kTimeoutMs);
+        return m_socket.bytesAvailable() > 0 || m_socket.state() != QAbstractSocket::ConnectedState;
+    }
+    // the text of the error frame that comes next, empty when none comes
+    QString refusal()
+    {
+        const std::optional<Frame> f = receive();
+        if (!f || f->type != frame::kError)
+            return QString();
+        return decodeResponse(f->type, f->payload).error;
+    }
+    // true once the server has closed its end
+    bool closedByServer(int timeoutMs = kTimeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired() && m_socket.state() == QAbstractSocket::ConnectedState) {
             m_socket.waitForReadyRead(100);
             m_socket.readAll();
@@ -160,6 +198,15 @@ private slots:
     void clientTimeout();
     void connectFailures();
     void concurrentClients();
+    void pipelinedRequestsAnsweredInOrder();
+    void unfinishedFrameDroppedAtDeadline_data();
+    void unfinishedFrameDroppedAtDeadline();
+    void idleTimeOutLongerAfterSignIn();
+    void connectionCapsRefuseWithError();
+    void rateLimitPerAddress();
+    void requestMemoryIsBounded();
+    void peerGoneWhileWorking();
+    void shutdownAnswersRequestsInFlight();
 };
 
 void TestRpc::callsAndAnswers()
@@ -268,7 +315,9 @@ void TestRpc::badHeaderClosesConnection()
 
 void TestRpc::frameOverCapRefused()
 {
-    TestServer server(handle, 1024);
+    ServerLimits limits;
+    limits.maxRequestBytes = 1024;
+    TestServer server(handle, limits);
 
     // only the header is sent: the refusal does not wait for the payload
     RawClient raw(server.port());
@@ -353,6 +402,215 @@ void TestRpc::concurrentClients()
         t.join();
     QCOMPARE(failures.load(), 0);
     QVERIFY2(g_peak.load() >= 2, "the handler ran for one client at a time");
+}
+
+void TestRpc::pipelinedRequestsAnsweredInOrder()
+{
+    TestServer server(handle);
+    RawClient raw(server.port());
+    QByteArray two;
+    for (int i : {1, 2})
+        two += encodeFrame(frame::kRequest, encodeRequest(request(u"Echo"_s, {{0, Value::integer(i)}})));
+    raw.send(two);
+    for (int i : {1, 2}) {
+        const std::optional<Frame> f = raw.receive();
+        QVERIFY(f);
+        QCOMPARE(decodeResponse(f->type, f->payload).at(0)->toInteger(), i);
+    }
+}
+
+void TestRpc::unfinishedFrameDroppedAtDeadline_data()
+{
+    const QByteArray whole = encodeFrame(frame::kRequest, encodeRequest(request(u"Echo"_s, {{0, Value::integer(1)}})));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("trickleMs"); // the rest one byte at a time, this far apart; 0: never
+    QTest::newRow("part of the header") << whole.left(5) << 0;
+    QTest::newRow("header and part of the payload") << whole.left(whole.size() - 3) << 0;
+    // bytes that keep coming must not push the deadline back
+    QTest::newRow("one byte at a time") << whole.left(1) << 60;
+}
+
+void TestRpc::unfinishedFrameDroppedAtDeadline()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, trickleMs);
+    ServerLimits limits;
+    limits.frameTimeoutMs = 500;
+    TestServer server(handle, limits);
+    RawClient raw(server.port());
+    QVERIFY(raw.connected());
+    QElapsedTimer sinceFirstByte;
+    sinceFirstByte.start();
+    raw.send(bytes);
+    if (trickleMs > 0) {
+        // the rest of a frame with a 40-byte payload would take 2.8 s
+        const QByteArray rest = encodeFrame(frame::kRequest, QByteArray(40, 'x')).mid(1);
+        for (char byte : rest) {
+            QTest::qWait(trickleMs);
+            if (raw.answered())
+                break;
+            raw.send(QByteArray(1, byte));
+        }
+    }
+    const QString text = raw.refusal();
+    QVERIFY2(text.contains(u"tamamlanmadı"_s), qPrintable(text));
+    QVERIFY(sinceFirstByte.elapsed() >= 450);
+    QVERIFY(raw.closedByServer());
+}
+
+void TestRpc::idleTimeOutLongerAfterSignIn()
+{
+    ServerLimits limits;
+    limits.idleTimeoutMs = 300;
+    limits.sessionIdleTimeoutMs = 60000;
+    TestServer server(handle, limits);
+
+    RawClient silent(server.port());
+    RpcClient anonymous;
+    anonymous.connectTo(u"127.0.0.1"_s, server.port(), kTimeoutMs);
+    QVERIFY(anonymous.call(request(u"Echo"_s), kTimeoutMs).ok);
+    RpcClient signedIn;
+    signedIn.connectTo(u"127.0.0.1"_s, server.port(), kTimeoutMs);
+    QVERIFY(signedIn.call(request(u"SignIn"_s), kTimeoutMs).ok);
+
+    // closed without a frame: an idle client is not sent an answer it did not ask for
+    QVERIFY(silent.closedByServer());
+    QVERIFY(!silent.receive());
+    QTest::qWait(400);
+    QVERIFY_THROWS_EXCEPTION(WireError, anonymous.call(request(u"Echo"_s), kTimeoutMs));
+    const Response r = signedIn.call(request(u"WhoAmI"_s), kTimeoutMs);
+    QVERIFY(r.ok);
+    QCOMPARE(r.at(0)->toString(), u"127.0.0.1"_s);
+    QVERIFY(r.at(1)->toBoolean());
+}
+
+void TestRpc::connectionCapsRefuseWithError()
+{
+    ServerLimits limits;
+    limits.maxConnections = 3;
+    limits.maxConnectionsPerAddress = 2;
+    TestServer server(handle, limits);
+    const QHostAddress a(u"127.0.0.1"_s), b(u"127.0.0.2"_s), c(u"127.0.0.3"_s);
+
+    auto first = std::make_unique<RawClient>(server.port(), a);
+    RawClient second(server.port(), a);
+    QTRY_COMPARE(server.connectionCount(), 2);
+    RawClient thirdFromA(server.port(), a);
+    QVERIFY(thirdFromA.refusal().startsWith(u"Bu adresten çok fazla bağlantı var (en fazla 2)"_s));
+    QVERIFY(thirdFromA.closedByServer());
+
+    RawClient fromB(server.port(), b);
+    QTRY_COMPARE(server.connectionCount(), 3);
+    RawClient fromC(server.port(), c);
+    QVERIFY(fromC.refusal().startsWith(u"Sunucu şu anda çok yoğun (en fazla 3 bağlantı)"_s));
+
+    // a client sees the refusal as the error of its call
+    RpcClient client;
+    client.connectTo(u"127.0.0.1"_s, server.port(), kTimeoutMs);
+    const Response refused = client.call(request(u"Echo"_s), kTimeoutMs);
+    QVERIFY(!refused.ok);
+    QVERIFY(refused.error.startsWith(u"Sunucu şu anda çok yoğun"_s));
+
+    // a connection that ends gives its place back
+    first.reset();
+    QTRY_COMPARE(server.connectionCount(), 2);
+    RpcClient again;
+    again.connectTo(u"127.0.0.1"_s, server.port(), kTimeoutMs);
+    QVERIFY(again.call(request(u"Echo"_s), kTimeoutMs).ok);
+}
+
+void TestRpc::rateLimitPerAddress()
+{
+    auto limiter = std::make_shared<RateLimiter>(3);
+    TestServer server(handle, ServerLimits(),
+                      [limiter](RpcServer &s) { s.addRateLimit({u"TServerMethods1.SignIn"_s}, limiter); });
+    RpcClient client;
+    client.connectTo(u"127.0.0.1"_s, server.port(), kTimeoutMs);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(client.call(request(u"SignIn"_s), kTimeoutMs).ok);
+    const Response refused = client.call(request(u"SignIn"_s), kTimeoutMs);
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.error,
+             u"Bu adresten çok sık istek geldi (dakikada en fazla 3); lütfen biraz sonra tekrar deneyin."_s);
+    // other methods and the same connection go on
+    QVERIFY(client.call(request(u"Echo"_s), kTimeoutMs).ok);
+    // a new connection from the same address draws on the same bucket
+    RpcClient second;
+    second.connectTo(u"127.0.0.1"_s, server.port(), kTimeoutMs);
+    QVERIFY(!second.call(request(u"SignIn"_s), kTimeoutMs).ok);
+    // another address has its own
+    RawClient other(server.port(), QHostAddress(u"127.0.0.9"_s));
+    other.send(encodeFrame(frame::kRequest, encodeRequest(request(u"SignIn"_s))));
+    const std::optional<Frame> f = other.receive();
+    QVERIFY(f);
+    QCOMPARE(f->type, frame::kResult);
+}
+
+void TestRpc::requestMemoryIsBounded()
+{
+    ServerLimits limits;
+    limits.maxRequestBytes = 200 * 1024;
+    limits.requestMemory = 300 * 1024;
+    TestServer server(handle, limits);
+    const QByteArray big =
+        encodeFrame(frame::kRequest, encodeRequest(request(u"Echo"_s, {{0, Value::stream(QByteArray(180 * 1024, 'b'))}})));
+
+    RawClient a(server.port());
+    a.send(big.left(big.size() - 10));
+    QTest::qWait(100);
+    // a second request of the same size does not fit beside the first
+    RawClient b(server.port());
+    b.send(big.left(big.size() - 10));
+    QVERIFY(b.refusal().contains(u"bellek dolu"_s));
+    QVERIFY(b.closedByServer());
+    // the first one is served when it is whole, and its bytes are free again
+    a.send(big.right(10));
+    std::optional<Frame> f = a.receive();
+    QVERIFY(f);
+    QCOMPARE(f->type, frame::kResult);
+    RawClient c(server.port());
+    c.send(big);
+    f = c.receive();
+    QVERIFY(f);
+    QCOMPARE(f->type, frame::kResult);
+}
+
+void TestRpc::peerGoneWhileWorking()
+{
+    TestServer server(handle);
+    {
+        RawClient raw(server.port());
+        raw.send(encodeFrame(frame::kRequest, encodeRequest(request(u"Sleep"_s, {{0, Value::integer(300)}}))));
+        QTRY_COMPARE(server.connectionCount(), 1);
+    }
+    // the place is held while the worker runs, then given back; the answer goes nowhere
+    QTest::qWait(50);
+    QCOMPARE(server.connectionCount(), 1);
+    QTRY_COMPARE(server.connectionCount(), 0);
+    RpcClient client;
+    client.connectTo(u"127.0.0.1"_s, server.port(), kTimeoutMs);
+    QVERIFY(client.call(request(u"Echo"_s), kTimeoutMs).ok);
+}
+
+void TestRpc::shutdownAnswersRequestsInFlight()
+{
+    TestServer server(handle);
+    RawClient idle(server.port());
+    RawClient working(server.port());
+    working.send(encodeFrame(frame::kRequest, encodeRequest(request(u"Sleep"_s, {{0, Value::integer(400)}}))));
+    QTRY_COMPARE(server.connectionCount(), 2);
+    QTest::qWait(100);
+
+    std::thread stop([&server] { server.shutdown(); });
+    const std::optional<Frame> f = working.receive();
+    stop.join();
+    QVERIFY(f);
+    QCOMPARE(f->type, frame::kResult);
+    QVERIFY(working.closedByServer());
+    QVERIFY(idle.closedByServer());
+    QVERIFY(!idle.receive());
+    RpcClient late;
+    QVERIFY_THROWS_EXCEPTION(WireError, late.connectTo(u"127.0.0.1"_s, server.port(), 2000));
 }
 
 QTEST_GUILESS_MAIN(TestRpc)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/app/appearance.h"
 #include "client/app/busyindicator.h"
 #include "client/app/pagehost.h"
 #include "client/app/session.h"
@@ -21,6 +22,7 @@ class FakePageHost : public PageHost
 public:
     FakePageHost()
     {
+        appearance::loadFonts();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 800);
         auto *column = new QVBoxLayout(m_window.get());

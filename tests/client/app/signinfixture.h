@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/app/appearance.h"
 #include "client/app/girisform.h"
 #include "client/app/messages.h"
 #include "client/app/process.h"
@@ -21,6 +22,7 @@ public:
     SignInFixture()
     {
         QStandardPaths::setTestModeEnabled(true);
+        appearance::loadFonts();
         distributor::DistributorOptions o;
         o.port = 0;
         o.webPort = 0;

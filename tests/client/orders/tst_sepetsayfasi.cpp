@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(label(*m_f, u"vergil"_s), para(v));
         QCOMPARE(label(*m_f, u"nettutarl"_s), para(wire::round2(t - i)));
         QCOMPARE(label(*m_f, u"geneltoplaml"_s), para(wire::round2(v + wire::round2(t - i))));
-        QVERIFY(m_f->sepet->warningLabel()->text().isEmpty());
+        // the demo dealer's account is overdue: its warning comes with its own check
+        QTRY_VERIFY(m_f->sepet->warningLabel()->text().startsWith(u"Vadesi "_s));
         // hidden columns stay hidden after the load: the 16 shown ones only
         QHeaderView *header = m_f->sepet->grid()->view()->header();
         QTRY_COMPARE(header->count() - header->hiddenSectionCount(), 16);
@@ -441,6 +442,41 @@ private slots:
         QCOMPARE(sepet().value(1, field(u"SEC")).toInt(), 0);
         QCOMPARE(label(*m_f, u"aratoplaml"_s), before);
         QCOMPARE(m_f->fixture.shown.last().text, u"Sepette böyle bir satır yok: %1"_s.arg(line));
+    }
+
+    // what the user type switches in the basket, on screen and in the
+    // column chooser
+    void userTypeColumns_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("kalan");
+        QTest::addColumn<bool>("durum");
+        QTest::newRow("dealer") << 0 << false << true;
+        QTest::newRow("representative") << 1 << true << true;
+        QTest::newRow("representative with prices") << 2 << true << true;
+        QTest::newRow("dealer without the status column") << 3 << false << false;
+        QTest::newRow("dealer without campaigns") << 4 << false << true;
+    }
+    void userTypeColumns()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, kalan);
+        QFETCH(bool, durum);
+        emit m_f->host->userTypeKnown(type);
+        QVERIFY(showBasket());
+        widgets::DataGrid *grid = m_f->sepet->grid();
+        auto onScreen = [grid](const QString &caption) {
+            QHeaderView *header = grid->view()->header();
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->model()->headerData(i, Qt::Horizontal).toString() == caption)
+                    return !header->isSectionHidden(i);
+            }
+            return false;
+        };
+        QTRY_COMPARE(onScreen(u"Kalan"_s), kalan);
+        QCOMPARE(onScreen(u"Durum"_s), durum);
+        QCOMPARE(grid->customisableColumns().contains(u"KALAN"_s), kalan);
+        QCOMPARE(grid->customisableColumns().contains(u"DURUM"_s), durum);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "client/widgets/datagrid.h"
 
 #include "wire/envelope.h"
+#include "wire/handover.h"
 #include "wire/rpcserver.h"
 
 #include <QApplication>
@@ -43,16 +44,15 @@ public:
         });
         m_rpc->moveToThread(&m_network);
         m_network.start();
-        QMetaObject::invokeMethod(
-            m_rpc, [this] { m_rpc->listen(QHostAddress::LocalHost, 0); m_port = m_rpc->serverPort(); },
-            Qt::BlockingQueuedConnection);
+        wire::runOnThreadAndWait(
+            m_rpc, [this] { m_rpc->listen(QHostAddress::LocalHost, 0); m_port = m_rpc->serverPort(); });
         pointAt(m_port, server().webPort());
     }
 
     ~DeskFixture()
     {
-        QMetaObject::invokeMethod(
-            m_rpc, [this] { m_rpc->shutdown(); delete m_rpc; }, Qt::BlockingQueuedConnection);
+        wire::runOnThreadAndWait(
+            m_rpc, [this] { m_rpc->shutdown(); delete m_rpc; });
         m_network.quit();
         m_network.wait();
     }

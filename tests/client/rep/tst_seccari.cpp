@@ -8,6 +8,7 @@
 #include "client/app/tabbadge.h"
 #include "client/app/workstation.h"
 #include "client/orders/bakiyesiparisler.h"
+#include "client/app/documents.h"
 #include "client/rep/reportdownload.h"
 #include "client/rep/representativedesk.h"
 #include "client/rep/seccari.h"
@@ -81,11 +82,14 @@ private slots:
         m_bilgi = m_fixture->sessionOf(u"VARKO-DEMO-TEMSILCI"_s);
         QCOMPARE(m_bilgi.MusteriTipi(), 1);
         m_opened.clear();
-        rapor::setOpener([this](const QString &path) { m_opened << path; });
+        documents::setOpener([this](const QString &path) {
+            m_opened << path;
+            return true;
+        });
     }
     void cleanup()
     {
-        rapor::setOpener(nullptr);
+        documents::setOpener(nullptr);
         m_fixture.reset();
     }
 
@@ -382,7 +386,7 @@ private slots:
         QFETCH(bool, written);
         const QString path = QDir(BelgelerKlasoruAl()).filePath(u"rapor-test.pdf"_s);
         QFile::remove(path);
-        QCOMPARE(rapor::kaydet(stream, announced, path), written);
+        QCOMPARE(documents::saveComplete(stream, announced, path), written);
         QCOMPARE(QFile::exists(path), written);
         if (written) {
             QFile f(path);
@@ -475,6 +479,24 @@ private slots:
         QCOMPARE(m_fixture->shown.size(), 1);
         QCOMPARE(m_fixture->shown[0].type, MesajTipi::Hata);
         QVERIFY(!m_fixture->shown[0].text.isEmpty());
+    }
+
+    // with no viewer on the desktop the report is still there: say where
+    void reportWithoutViewerSaysWhereItIs()
+    {
+        documents::setOpener([](const QString &) { return false; });
+        auto session = m_fixture->session(m_bilgi);
+        Tseccari s(*session);
+        s.show();
+        s.CariBul();
+        s.grid()->setFocusedRecord(recordOf(s.cariler(), kMarmaraFiltre));
+        answerDates(QDate::currentDate(), QDate::currentDate());
+        s.findChild<QAction *>(u"C1"_s)->trigger();
+        const QString path = rapor::dosyaYolu(6, kMarmaraFiltre);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(m_fixture->shown.size(), 1);
+        QCOMPARE(m_fixture->shown[0].type, MesajTipi::Bilgi);
+        QVERIFY2(m_fixture->shown[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(m_fixture->shown[0].text));
     }
 
     void cancelledDatesRequestNothing()

@@ -2,6 +2,7 @@
 
 #include "wire/datapacket.h"
 #include "wire/envelope.h"
+#include "wire/handover.h"
 #include "wire/methodcatalogue.h"
 #include "wire/records.h"
 #include "wire/rpcserver.h"
@@ -14,14 +15,13 @@ FakeServer::FakeServer()
 {
     m_context.moveToThread(&m_thread);
     m_thread.start();
-    QMetaObject::invokeMethod(
+    wire::runOnThreadAndWait(
         &m_context,
         [this] {
             m_server = new wire::RpcServer([this](const wire::Request &r) { return handle(r); });
             m_server->listen(QHostAddress::LocalHost, 0);
             m_port = m_server->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+        });
 }
 
 FakeServer::~FakeServer()
@@ -35,13 +35,12 @@ void FakeServer::shutdown()
 {
     if (!m_thread.isRunning())
         return;
-    QMetaObject::invokeMethod(
+    wire::runOnThreadAndWait(
         &m_context,
         [this] {
             delete m_server;
             m_server = nullptr;
-        },
-        Qt::BlockingQueuedConnection);
+        });
 }
 
 QList<wire::Request> FakeServer::requests() const

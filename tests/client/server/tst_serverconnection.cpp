@@ -185,6 +185,8 @@ void TestServerConnection::openAgainstClosedPortFailsWithinTimeout()
         QFAIL("open() must fail when nobody listens");
     } catch (const wire::WireError &e) {
         QVERIFY2(e.message().contains(u"127.0.0.1:%1"_s.arg(port)), qPrintable(e.message()));
+        // the reason in Turkish, as the retry box shows it
+        QCOMPARE(e.message(), u"127.0.0.1:%1 sunucusuna bağlanılamadı: sunucu bağlantıyı reddetti"_s.arg(port));
     }
     // refused at once on loopback; the time-out is the upper bound
     QVERIFY2(clock.elapsed() < c.connectTimeout() + 2000, qPrintable(QString::number(clock.elapsed())));

@@ -113,6 +113,7 @@ private slots:
     void groupingWithGroupFooters();
     void groupsCollapseAndExpand();
     void detachedGridShowsNothing();
+    void autoWidthSharesTheWidthAcrossLoads();
     void customCellIsDrawnByItsPainter();
     void filterButtonOpensTheValueList();
     void sortingCanBeSwitchedOff();
@@ -483,6 +484,30 @@ void TestDataGrid::detachedGridShowsNothing()
     f.grid->endUpdate();
     QCOMPARE(f.grid->view()->model()->rowCount(), 8);
     QCOMPARE(f.grid->footerText(u"VERILISTARIHI"), u"8"_s);
+}
+
+// Switching the shared width on used to lay the header out anew from
+// within its own announcement of the section count, without end.
+void TestDataGrid::autoWidthSharesTheWidthAcrossLoads()
+{
+    auto ds = std::make_unique<widgets::DataSet>();
+    Fixture f(std::move(ds), basketColumns(), 900);
+    f.grid->setAutoWidth(true);
+    for (int load = 0; load < 2; ++load) {
+        f.ds->setTable(basketDataSet(3 + load)->table());
+        QTest::qWait(0);
+        QHeaderView *header = f.grid->view()->header();
+        QCOMPARE(header->count(), f.grid->model()->columnCount());
+        QVERIFY(header->isSectionHidden(f.grid->model()->modelColumn(u"SIRANO"_s)));
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            if (!header->isSectionHidden(c)) {
+                QCOMPARE(header->sectionResizeMode(c), QHeaderView::Stretch);
+                total += header->sectionSize(c);
+            }
+        }
+        QCOMPARE(total, header->viewport()->width());
+    }
 }
 
 void TestDataGrid::customCellIsDrawnByItsPainter()
