@@ -175,14 +175,25 @@ struct Seeder
     void statements(int customerCount);
 };
 
+// The scrolling line, in the simple HTML the client shows: every kind of
+// markup it knows, and a picture carried inline.
+QString marqueeText()
+{
+    const QString icon = QString::fromLatin1(media::marqueeIcon().toBase64());
+    return u"<img src=\"data:image/png;base64,"_s + icon
+           + u"\"> <b><font face=\"Arial\" color=\"#C8102E\">Varko B2B</font></b> &nbsp; Saat <b>16:00</b>'a "
+             "kadar verilen siparişler <span style=\"background-color:#FFE066\">aynı gün kargoda</span>. &nbsp; "
+             "<i>Fren balatalarında <font size=\"5\" color=\"#C8102E\">%15</font> kampanya sürüyor!</i> &nbsp; "
+             "<u>Yeni gelen ürünler</u> için Yeni Stoklar sayfasına bakınız. &nbsp; "
+             "<s>Eski fiyat listesi</s> <big>yeni liste</big> <small>1 Eylül'den beri</small> geçerlidir. &nbsp; "
+             "H<sub>2</sub>O bazlı antifriz, 5 m<sup>2</sup> kaplama. &nbsp; "
+             "<a href=\"https://www.varko.com.tr/\">www.varko.com.tr</a>"_s;
+}
+
 void Seeder::settings()
 {
     Query q = prepare(u"INSERT INTO AYAR (ANAHTAR, DEGER) VALUES (?, ?)"_s);
-    q.bind(u"kayanyazi"_s)
-        .bind(u"<b><font color=\"#C8102E\">Varko B2B</font></b> &nbsp; Saat <b>16:00</b>'a kadar verilen "
-              "siparişler aynı gün kargoda. &nbsp; <i>Fren balatalarında %15 kampanya sürüyor!</i> &nbsp; "
-              "<u>Yeni gelen ürünler</u> için Yeni Stoklar sayfasına bakınız."_s)
-        .exec();
+    q.bind(u"kayanyazi"_s).bind(marqueeText()).exec();
     q.bind(u"tohum_tarihi"_s).bind(QString::number(today, 'f', 6)).exec();
     q.bind(u"boyut"_s).bind(size == DataSize::Large ? u"large"_s : u"small"_s).exec();
 }

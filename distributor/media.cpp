@@ -259,6 +259,26 @@ QByteArray lowerBanner()
     return bmp;
 }
 
+QByteArray marqueeIcon()
+{
+    // a red tag with a white percent sign, 20 × 20
+    QImage img(20, 20, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 16, 32));
+    p.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
+    p.setPen(Qt::white);
+    QFont f(u"DejaVu Sans"_s);
+    f.setBold(true);
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.drawText(QRectF(1, 1, 18, 18), Qt::AlignCenter, u"%"_s);
+    p.end();
+    return encodeImage(img, "PNG");
+}
+
 QByteArray pdfDocument(const QString &title, const QStringList &headerLines, const PdfTable &table,
                        const QStringList &footerLines)
 {

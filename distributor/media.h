@@ -27,6 +27,8 @@ QByteArray encodeGif(const QList<QImage> &frames, int delayCs);
 QByteArray headerBanner();  // GIF
 QByteArray upperBanner();   // GIF
 QByteArray lowerBanner();   // BMP
+// a small PNG the scrolling line carries inline
+QByteArray marqueeIcon();
 
 // A PDF with a title, some header lines and a table; the text stays text,
 // so it can be extracted (pdftotext). Rows that do not fit go to new pages.

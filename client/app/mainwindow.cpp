@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "bannerstrips.h"
 #include "busyindicator.h"
 #include "girisform.h"
 #include "messages.h"
@@ -12,6 +13,7 @@
 #include "workstation.h"
 
 #include "client/server/webaddresses.h"
+#include "client/widgets/gifresim.h"
 #include "client/widgets/style.h"
 
 #include <QApplication>
@@ -98,15 +100,13 @@ TForm1::TForm1(QWidget *parent)
     m_session.bagc().setPort(9090);
 
     auto *central = new QWidget(this);
+    m_strips = new BannerStrips(central);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildBanner());
     column->addWidget(buildSearchBar());
-    m_ustBanner = new QLabel(central);
-    m_ustBanner->setObjectName(u"RxGIFAnimator2"_s);
-    m_ustBanner->setFixedHeight(0); // until its picture is loaded
-    column->addWidget(m_ustBanner);
+    column->addWidget(m_strips->upperBanner());
     m_tabs = new BadgeTabWidget(central);
     m_tabs->setObjectName(u"sPageControl1"_s);
     addPages();
@@ -114,12 +114,7 @@ TForm1::TForm1(QWidget *parent)
     m_shownPage = PageHost::StockList;
     column->addWidget(m_tabs, 1);
     column->addWidget(new StatusLegend(StatusLegend::allEntries(), central));
-    m_panel5 = new QWidget(central);
-    m_panel5->setObjectName(u"Panel5"_s);
-    m_panel5->setFixedHeight(40);
-    m_panel5->setLayout(new QHBoxLayout);
-    m_panel5->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_panel5);
+    column->addWidget(m_strips->bottomPanel());
     setCentralWidget(central);
 }
 
@@ -165,6 +160,8 @@ QWidget *TForm1::buildBanner()
         c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value = new QLabel(panel);
         value->setObjectName(name);
+        // the server's names and addresses, never markup
+        value->setTextFormat(Qt::PlainText);
         labels->addWidget(c, r, 0);
         labels->addWidget(value, r, 1);
     };
@@ -173,9 +170,7 @@ QWidget *TForm1::buildBanner()
     addPair(2, u"Temsilci: "_s, m_saticilbl, u"saticilbl"_s);
     row->addLayout(labels, 1);
 
-    m_gifResim1 = new QLabel(panel);
-    m_gifResim1->setObjectName(u"GifResim1"_s);
-    row->addWidget(m_gifResim1);
+    row->addWidget(m_strips->headerPicture());
 
     m_menuButton = new QToolButton(panel);
     m_menuButton->setObjectName(u"menuButton"_s);
@@ -283,6 +278,8 @@ bool TForm1::GirisYap()
         return false;
     }
     KullaniciTipiUygula(m_session.sbilgi().MusteriTipi());
+    // what the user types first is a search
+    m_araedit->setFocus();
     return true;
 }
 
@@ -313,17 +310,114 @@ void TForm1::AnaBilgiAl()
                          + sbilgi.SaticiMail());
 }
 
+namespace {
+
+// a banner as the server sent it
+struct BannerBytes
+{
+    QByteArray bytes;
+    qint64 size = 0;
+};
+
+// The loads after the sign-in, in this order.
+enum StartUpStep { MarqueeText, HeaderBanner, UpperBanner, LowerBanner, AdvertisementCount, TabCounters };
+
+// a load whose call errors nobody is told about (the connection messages
+// still are)
+CallOptions unreported()
+{
+    CallOptions options = CallOptions::withRetries();
+    options.reportFailure = false;
+    return options;
+}
+
+} // namespace
+
 void TForm1::BaslangicYuklemeleriniBaslat()
 {
     AnaBilgiAl();
+    startUpStep(MarqueeText);
+}
+
+void TForm1::loadBanner(int step)
+{
     m_session.call(
-        this, [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.BalonGetir(bilgi); },
-        [this](Reply<wire::Table> counters) {
-            if (counters.ok())
-                BalonYaz(counters.value());
-            // the opening advertisements follow here once they exist
-            Q_UNUSED(m_acilisgoruldu);
-        });
+        this,
+        [step](TServerMethods1Client &proxy) {
+            BannerBytes banner;
+            if (step == HeaderBanner)
+                banner.bytes = proxy.BannerResimVer(banner.size);
+            else if (step == UpperBanner)
+                banner.bytes = proxy.BannerResimVer2(banner.size);
+            else
+                banner.bytes = proxy.BannerResimVer3(banner.size);
+            return banner;
+        },
+        [this, step](Reply<BannerBytes> banner) {
+            if (banner.ok()) {
+                const BannerBytes &b = banner.value();
+                if (step == HeaderBanner)
+                    m_strips->showHeaderBanner(b.bytes, b.size);
+                else if (step == UpperBanner)
+                    m_strips->showUpperBanner(b.bytes, b.size);
+                else
+                    m_strips->showLowerBanner(b.bytes, b.size);
+            }
+            startUpStep(step + 1);
+        },
+        unreported());
+}
+
+void TForm1::startUpStep(int step)
+{
+    switch (step) {
+    case MarqueeText:
+        m_session.call(
+            this, [](TServerMethods1Client &proxy) { return proxy.KayanYaziGetir(); },
+            [this](Reply<QString> text) {
+                if (text.ok())
+                    m_strips->KayanYaziGoster(text.value());
+                startUpStep(HeaderBanner);
+            });
+        return;
+    case HeaderBanner:
+    case UpperBanner:
+    case LowerBanner:
+        loadBanner(step);
+        return;
+    case AdvertisementCount:
+        m_acilisadet = 0;
+        m_session.call(
+            this, [](TServerMethods1Client &proxy) { return proxy.AcilisReklamAdet(); },
+            [this](Reply<int> count) {
+                if (count.ok()) {
+                    m_acilisadet = qMax(0, count.value());
+                    m_host->setCaption(PageHost::Announcements, SekmeBasligi(m_acilisadet, u"Duyurular"_s));
+                }
+                startUpStep(TabCounters);
+            },
+            unreported());
+        return;
+    case TabCounters:
+        // a failed counter call is reported after the continuation
+        m_session.call(
+            this,
+            [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return proxy.BalonGetir(bilgi); },
+            [this](Reply<wire::Table> counters) {
+                if (counters.ok())
+                    BalonYaz(counters.value());
+                AcilisReklamlariniGoster();
+            });
+        return;
+    }
+}
+
+void TForm1::AcilisReklamlariniGoster()
+{
+    if (m_acilisgoruldu || m_acilisadet == 0)
+        return;
+    m_acilisgoruldu = true;
+    emit m_host->openingAdvertisementsDue();
 }
 
 void TForm1::BalonYaz(const wire::Table &counters)

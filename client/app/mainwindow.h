@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class BadgeTabWidget;
+class BannerStrips;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,9 @@ public:
     Session &session() { return m_session; }
     PageHost &host();
     BadgeTabWidget *tabs() const { return m_tabs; }
+    BannerStrips *strips() const { return m_strips; }
+    // the number of opening advertisements the start-up loads found
+    int acilisadet() const { return m_acilisadet; }
 
     // the banner labels: user, customer and representative line
     void AnaBilgiAl();
@@ -57,8 +61,16 @@ private:
     void clearStockList();
     void search();
     void openWebSite();
+    // the start-up loads, one after the other in their fixed order; each
+    // shows its result as soon as it is there, and the last one's
+    // continuation brings the opening advertisements
+    void startUpStep(int step);
+    // one of the three banners, by its step
+    void loadBanner(int step);
     // the counters of the tab badges, from the start-up load
     void BalonYaz(const wire::Table &counters);
+    // the start-up pair's continuation
+    void AcilisReklamlariniGoster();
 
     Session m_session;
     Host *m_host = nullptr;
@@ -68,9 +80,7 @@ private:
     QLabel *m_kullanicilbl = nullptr;
     QLabel *m_cariadilbl = nullptr;
     QLabel *m_saticilbl = nullptr;
-    QLabel *m_gifResim1 = nullptr;
-    QLabel *m_ustBanner = nullptr;
-    QWidget *m_panel5 = nullptr;
+    BannerStrips *m_strips = nullptr;
     QLineEdit *m_araedit = nullptr;
     QPushButton *m_musteritus = nullptr;
     QToolButton *m_menuButton = nullptr;

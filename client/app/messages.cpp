@@ -145,6 +145,8 @@ QMessageBox *build(const QString &text, MesajTipi type, const Dugmeler &buttons,
     QFont font = box->font();
     font.setPixelSize(15);
     box->setFont(font);
+    // texts may carry the server's words (its error answers): never markup
+    box->setTextFormat(Qt::PlainText);
     box->setText(text);
     box->setIcon(icon(type));
     box->setWindowTitle(caption(type));
@@ -186,6 +188,7 @@ void DuzMesajGoster(const QString &text)
 {
     uithread::runAndWait([&] {
         QMessageBox box;
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setWindowTitle(texts::applicationTitle());
         QPushButton *ok = box.addButton(QMessageBox::Ok);

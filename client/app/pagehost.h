@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 
 class BusyIndicator;
-class QLineEdit;
 class QWidget;
 class Session;
 
@@ -42,6 +42,19 @@ public:
     // customerChanged to the pages
     virtual void applyCustomerChange() = 0;
 
+    // The text goes into the search box and a stock search starts, as by
+    // the "Ara" button. While a search runs (the box is disabled then)
+    // nothing happens: the box keeps showing what is being searched for.
+    // Typed-letter replacement does not apply; the text is taken as it is.
+    void searchFor(const QString &text)
+    {
+        QLineEdit *box = searchBox();
+        if (!box->isEnabled())
+            return;
+        box->setText(text);
+        emit searchRequested(box->text());
+    }
+
 signals:
     // the user type is known: pages adjust their columns
     void userTypeKnown(int musteriTipi);
@@ -56,4 +69,7 @@ signals:
     void stockListCleared();
     // "Başka Cari Seç" was clicked
     void otherCustomerRequested();
+    // the start-up loads are done and found opening advertisements: they
+    // are to be shown now, once
+    void openingAdvertisementsDue();
 };

@@ -3,6 +3,7 @@
 #include "client/widgets/style.h"
 
 #include <QHash>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -239,6 +240,32 @@ QPixmap logo(const QSize &size)
     f.setItalic(false);
     p.setFont(f);
     p.drawText(r.adjusted(0, r.height() * 0.55, 0, 0), Qt::AlignCenter, u"B2B · Yedek Parça"_s);
+    return pm;
+}
+
+QPixmap headerPicture(const QSize &size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1, 1, size.width() - 2, size.height() - 2);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, style::picture::kBlue.lighter(130));
+    g.setColorAt(1, style::kGridHeaderNavy);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(r, 6, 6);
+    QFont f(u"DejaVu Sans"_s);
+    f.setBold(true);
+    f.setPixelSize(int(r.height() * 0.3));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(r.adjusted(0, 0, 0, -r.height() * 0.35), Qt::AlignCenter, u"7/24 Online Sipariş"_s);
+    f.setBold(false);
+    f.setPixelSize(int(r.height() * 0.2));
+    p.setFont(f);
+    p.drawText(r.adjusted(0, r.height() * 0.45, 0, 0), Qt::AlignCenter, u"Varko B2B"_s);
     return pm;
 }
 

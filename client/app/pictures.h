@@ -28,5 +28,7 @@ enum class TabIcon { Stock, Basket, PreviousOrders, Statement, New, Campaign, An
 QIcon tabIcon(TabIcon which);
 
 QPixmap logo(const QSize &size);
+// the header's own picture, shown until the server's header banner arrives
+QPixmap headerPicture(const QSize &size);
 
 } // namespace pictures

@@ -131,12 +131,32 @@ public:
     template<class Body>
     QFuture<Reply<ResultOf<Body>>> call(Body body, CallOptions options = {})
     {
+        return call(ownConnection(), std::move(body), options);
+    }
+
+    // A connection of a window's own, cloned from `bagc` now, for a window
+    // that keeps one connection while it is open (the opening
+    // advertisements). Its calls go through the call() overloads below;
+    // the window must never start one while another still runs.
+    std::shared_ptr<ServerConnection> ownConnection() const
+    {
+        return std::shared_ptr<ServerConnection>(m_bagc->clone());
+    }
+    template<class Body>
+    QFuture<Reply<ResultOf<Body>>> call(std::shared_ptr<ServerConnection> connection, Body body,
+                                        CallOptions options = {})
+    {
         using T = ResultOf<Body>;
-        auto connection = std::shared_ptr<ServerConnection>(m_bagc->clone());
         return QtConcurrent::run(
-            [connection, bilgi = m_sbilgi, options, body = std::move(body)]() mutable {
+            [connection = std::move(connection), bilgi = m_sbilgi, options, body = std::move(body)]() mutable {
                 return run<T>(*connection, bilgi, options, body);
             });
+    }
+    template<class Body, class Done>
+    void call(std::shared_ptr<ServerConnection> connection, QObject *context, Body body, Done done,
+              CallOptions options = {})
+    {
+        then(call(std::move(connection), std::move(body), options), context, std::move(done));
     }
 
     // Starts the call; done(Reply) runs on the UI thread unless context is

@@ -6,6 +6,7 @@
 #include "client/account/cariekstre.h"
 #include "client/account/sanalpos.h"
 #include "client/catalogue/hareketstok.h"
+#include "client/catalogue/shopwindow.h"
 #include "client/catalogue/stoklistesi.h"
 #include "client/messaging/formistekyeni.h"
 #include "client/orders/balancespage.h"
@@ -44,4 +45,8 @@ void installPages(TForm1 &window)
     stockList->setOpenOrdersOfStock([&host](int stokno) { TumSiparisleriGoster(host, stokno); });
     stockList->setOpenStockMovements(
         [&host](int stokno) { StokHareketleriGoster(host.session(), host.dialogOwner(), stokno); });
+
+    // the shop window: new and campaign stocks, announcements, and the
+    // opening advertisements after the start-up loads
+    installShopWindow(host, *basket);
 }

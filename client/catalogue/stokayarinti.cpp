@@ -48,6 +48,8 @@ Tstokayarinti::Tstokayarinti(QWidget *owner, int _stokno)
         value = new QLabel(this);
         value->setObjectName(name);
         value->setFont(boldFont(13));
+        // the stock's codes and names as the server wrote them, never markup
+        value->setTextFormat(Qt::PlainText);
         header->addWidget(c, row, col * 2);
         header->addWidget(value, row, col * 2 + 1);
     };

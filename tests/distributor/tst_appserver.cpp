@@ -557,6 +557,16 @@ private slots:
         QVERIFY(!f->result(u"KayanYaziGetir"_s, {}).toString().trimmed().isEmpty());
     }
 
+    // the scrolling line uses every kind of markup the client shows
+    void scrollingLineMarkup()
+    {
+        const QString line = f->result(u"KayanYaziGetir"_s, {}).toString();
+        for (const QString &markup : {u"<b>"_s, u"<i>"_s, u"<u>"_s, u"<s>"_s, u"<sub>"_s, u"<sup>"_s, u"<small>"_s,
+                                      u"<big>"_s, u"<font face="_s, u"<font size="_s, u"color="_s,
+                                      u"background-color:"_s, u"<a href="_s, u"<img src=\"data:image/png;base64,"_s})
+            QVERIFY2(line.contains(markup), qPrintable(markup));
+    }
+
     void representativeSeesOnlyHisCustomers()
     {
         const wire::Table all = f->table(u"CariAra"_s, {DistributorFixture::object(rep), Value::string(QString())});

@@ -6,6 +6,7 @@
 #include "client/account/ayrintifatura.h"
 #include "client/account/ayrintitahsilat.h"
 #include "client/app/helpers.h"
+#include "client/catalogue/acilisreklam.h"
 #include "client/app/mainwindow.h"
 #include "client/app/tabbadge.h"
 #include "client/app/startup.h"
@@ -19,10 +20,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 
@@ -515,6 +519,10 @@ private slots:
         QVERIFY(w.GirisYap());
         w.resize(1366, 768);
         w.show();
+        // the opening advertisements the start-up brings are closed at once
+        QPointer<QTimer> advertisements =
+            whenModal<Tacilisreklam>([](Tacilisreklam *window) { window->Button1xxx->click(); });
+        const auto stopWaiting = qScopeGuard([&] { delete advertisements; });
         w.BaslangicYuklemeleriniBaslat();
         auto *page = w.host().findChild<StatementPage *>();
         QVERIFY(page);

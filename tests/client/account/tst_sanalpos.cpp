@@ -6,6 +6,7 @@
 #include "accountfixture.h"
 
 #include "client/app/helpers.h"
+#include "client/catalogue/acilisreklam.h"
 #include "client/app/mainwindow.h"
 #include "client/app/tabbadge.h"
 #include "client/app/startup.h"
@@ -18,9 +19,12 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <atomic>
@@ -330,6 +334,10 @@ private slots:
         QVERIFY(w.GirisYap());
         w.resize(1366, 768);
         w.show();
+        // the opening advertisements the start-up brings are closed at once
+        QPointer<QTimer> advertisements =
+            whenModal<Tacilisreklam>([](Tacilisreklam *window) { window->Button1xxx->click(); });
+        const auto stopWaiting = qScopeGuard([&] { delete advertisements; });
         w.BaslangicYuklemeleriniBaslat();
         w.tabs()->setCurrentWidget(w.host().pageWidget(PageHost::Payment));
         QTRY_VERIFY_WITH_TIMEOUT(browser.started(), 10000);

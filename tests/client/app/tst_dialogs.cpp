@@ -45,6 +45,24 @@ class TestDialogs : public QObject
 private slots:
     void cleanup() { messages::setRunner(nullptr); }
 
+    // a server's error text that looks like markup is shown as it is: a
+    // picture it names is never read
+    void textIsNeverMarkup()
+    {
+        const QString text = u"<img src=\"/etc/varko.png\"><b>Hata</b>"_s;
+        QList<Qt::TextFormat> formats;
+        QStringList shown;
+        messages::setRunner([&](QMessageBox &box, const messages::Shown &) {
+            formats << box.textFormat();
+            shown << box.text();
+            return int(mrOk);
+        });
+        MesajGoster(text, MesajTipi::Hata, kTamam, Dugme::OK);
+        DuzMesajGoster(text);
+        QCOMPARE(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
+        QCOMPARE(shown, (QStringList{text, text}));
+    }
+
     void captionsAndButtons_data()
     {
         QTest::addColumn<int>("type");

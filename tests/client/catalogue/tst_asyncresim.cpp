@@ -1,5 +1,5 @@
 #include "client/catalogue/asyncresim.h"
-#include "client/catalogue/gifresim.h"
+#include "client/widgets/gifresim.h"
 
 #include <QBuffer>
 #include <QHttpServer>

@@ -9,20 +9,27 @@ TGifResim::TGifResim(QWidget *parent)
     : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
+    // whatever the bytes hold, a picture control never reads markup
+    setTextFormat(Qt::PlainText);
 }
 
 TGifResim::~TGifResim() = default;
 
+void TGifResim::dropMovie()
+{
+    if (!m_movie)
+        return;
+    m_movie->stop();
+    setMovie(nullptr);
+    delete m_movie;
+    m_movie = nullptr;
+    delete m_buffer;
+    m_buffer = nullptr;
+}
+
 bool TGifResim::setPicture(const QByteArray &bytes)
 {
-    if (m_movie) {
-        m_movie->stop();
-        setMovie(nullptr);
-        delete m_movie;
-        m_movie = nullptr;
-        delete m_buffer;
-        m_buffer = nullptr;
-    }
+    dropMovie();
     m_bytes = bytes;
     if (bytes.startsWith("GIF8")) {
         m_buffer = new QBuffer(&m_bytes, this);
@@ -31,8 +38,7 @@ bool TGifResim::setPicture(const QByteArray &bytes)
         if (m_movie->isValid()) {
             setMovie(m_movie);
             m_movie->jumpToFrame(0);
-            if (FAnimate)
-                m_movie->start();
+            followVisibility();
             return true;
         }
         delete m_movie;
@@ -47,9 +53,23 @@ bool TGifResim::setPicture(const QByteArray &bytes)
     return true;
 }
 
+void TGifResim::clearPicture()
+{
+    dropMovie();
+    m_bytes.clear();
+    clear();
+}
+
 bool TGifResim::hasGif() const
 {
     return m_movie && m_movie->isValid();
+}
+
+QSize TGifResim::pictureSize() const
+{
+    if (hasGif())
+        return m_movie->currentPixmap().size();
+    return pixmap().isNull() ? QSize() : pixmap().deviceIndependentSize().toSize();
 }
 
 void TGifResim::setAnimate(bool on)
@@ -60,10 +80,21 @@ void TGifResim::setAnimate(bool on)
     if (!hasGif())
         return;
     setAttribute(Qt::WA_TranslucentBackground);
-    if (on)
-        m_movie->start();
-    else
-        m_movie->stop();
+    followVisibility();
+}
+
+void TGifResim::followVisibility()
+{
+    if (!hasGif())
+        return;
+    if (!FAnimate) {
+        if (m_movie->state() != QMovie::NotRunning)
+            m_movie->stop();
+    } else if (isVisible()) {
+        m_movie->start(); // also resumes a paused one
+    } else if (m_movie->state() == QMovie::Running) {
+        m_movie->setPaused(true);
+    }
 }
 
 bool TGifResim::isAnimating() const
@@ -81,4 +112,16 @@ void TGifResim::GizleDurdur()
 {
     hide();
     setAnimate(false);
+}
+
+void TGifResim::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    followVisibility();
+}
+
+void TGifResim::hideEvent(QHideEvent *event)
+{
+    QLabel::hideEvent(event);
+    followVisibility();
 }
