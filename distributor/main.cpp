@@ -50,10 +50,9 @@ Limit seconds(const QString &name, const QString &what, int &ms)
 int main(int argc, char **argv)
 {
     // pictures and PDFs are drawn with fonts, which need a GUI application;
-    // without a display it runs offscreen
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // a server never shows a window, so it never ties itself to a display
+    // that may go away under it
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"varko-distributor"_s);
 
