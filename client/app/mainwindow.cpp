@@ -27,6 +27,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -456,6 +459,24 @@ void TForm1::openWebSite()
     m_araedit->selectAll();
     m_araedit->setFocus();
 }
+void TForm1::showAtStart()
+{
+    showMaximized();
+    // some window managers map a window before they read the state it asks
+    // for and show it at its normal size: ask once more when it is mapped so
+    QWindow *handle = windowHandle();
+    if (!handle)
+        return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(handle, &QWindow::visibilityChanged, this, [this, once](QWindow::Visibility shown) {
+        if (shown == QWindow::Hidden)
+            return;
+        disconnect(*once);
+        if (shown == QWindow::Windowed)
+            showMaximized();
+    });
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->ignore();

@@ -46,6 +46,9 @@ public:
     // follow (customerChanged) and the search box takes the focus
     void CariDegistiUygula();
 
+    // shows the window maximised, as it opens after the sign-in
+    void showAtStart();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -144,11 +144,8 @@ BasketPage::BasketPage(PageHost &host)
     m_grid->setContextMenu(m_menu);
     connect(m_grid, &widgets::DataGrid::recordDoubleClicked, this, &BasketPage::changeFocusedLine);
     connect(m_grid, &widgets::DataGrid::resized, this, [this] {
-        if (m_grid->isEnabled()) {
-            QWidget *window = m_host.dialogOwner();
-            const QScreen *screen = window->screen();
-            m_grid->KolonYerlesimi(screen ? screen->geometry().width() : window->width());
-        }
+        if (m_grid->isEnabled())
+            layOutColumns();
     });
 
     // selection bar
@@ -282,10 +279,20 @@ void BasketPage::loadInBackground()
             }
             m_grid->setEnabled(true);
             m_grid->endUpdate();
+            // the first showing sizes the grid while it loads: lay it out
+            // for the size it has now, as a resize would
+            layOutColumns();
             m_host.busyIndicator(PageHost::BasketLoad)->stop();
             m_loading = false;
             afterLoad();
         });
+}
+
+void BasketPage::layOutColumns()
+{
+    QWidget *window = m_host.dialogOwner();
+    const QScreen *screen = window->screen();
+    m_grid->KolonYerlesimi(screen ? screen->geometry().width() : window->width());
 }
 
 void BasketPage::writeTotals()
