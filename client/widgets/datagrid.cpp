@@ -11,10 +11,11 @@
 #include "client/widgets/dataset.h"
 
 #include <QActionGroup>
-#include <QScopedValueRollback>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -482,6 +483,8 @@ void DataGrid::onSectionResized(int logical, int, int newSize)
         return;
     if (!m_header->isSectionHidden(logical))
         m_widths[m_model->declaredIndex(logical)] = newSize;
+    if (!m_applyingWeights)
+        m_followsWidth = false;
     m_footer->update();
 }
 
@@ -548,15 +551,51 @@ bool DataGrid::applyWeightedLayout()
     QList<int> weights;
     for (int c : cols)
         weights << m_model->column(c).layoutWeight();
-    const QList<int> widths = widgets::KolonYerlesimi(width(), weights);
+    QList<int> widths = widgets::KolonYerlesimi(width(), weights);
     if (widths.isEmpty())
         return false;
+    giveFiguresTheirWidth(cols, widths);
     m_view->setUpdatesEnabled(false);
-    for (int i = 0; i < cols.size(); ++i)
-        m_header->resizeSection(cols[i], widths[i]);
+    {
+        const QScopedValueRollback applying(m_applyingWeights, true);
+        for (int i = 0; i < cols.size(); ++i)
+            m_header->resizeSection(cols[i], widths[i]);
+    }
     m_view->setUpdatesEnabled(true);
+    m_followsWidth = true;
     m_footer->update();
     return true;
+}
+
+// A figure is read whole or misread: a column of numbers, amounts or dates
+// narrower than its widest text in view takes what it lacks from the widest
+// text columns, which elide their descriptions instead.
+void DataGrid::giveFiguresTheirWidth(const QList<int> &columns, QList<int> &widths) const
+{
+    constexpr int kNarrowestTextColumn = 40;
+    int lacking = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!m_model->holdsFigures(columns[i]))
+            continue;
+        // QTreeView hides it; the view measures the rows it shows
+        const int needed = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(columns[i]);
+        if (needed > widths[i]) {
+            lacking += needed - widths[i];
+            widths[i] = needed;
+        }
+    }
+    while (lacking > 0) {
+        int widest = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (!m_model->holdsFigures(columns[i]) && widths[i] > kNarrowestTextColumn
+                && (widest < 0 || widths[i] > widths[widest]))
+                widest = i;
+        }
+        if (widest < 0)
+            return; // nothing left to give: the grid scrolls sideways
+        --widths[widest];
+        --lacking;
+    }
 }
 
 void DataGrid::bestFit()
@@ -578,6 +617,10 @@ void DataGrid::KolonYerlesimi(int screenWidth)
 void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // a layout made before the window had its final size (a window
+    // maximised at start) is made again for the size it has now
+    if (m_followsWidth && event->size().width() != event->oldSize().width())
+        applyWeightedLayout();
     emit resized();
 }
 

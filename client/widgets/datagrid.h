@@ -182,6 +182,7 @@ private:
     void restoreExpansion();
     QModelIndex viewIndexOfRecord(int record, int column) const;
     QList<int> visualColumns() const;
+    void giveFiguresTheirWidth(const QList<int> &columns, QList<int> &widths) const;
 
     DataSet *m_dataSet = nullptr; // not owned
     QList<GridColumn> m_columns;
@@ -199,6 +200,10 @@ private:
     bool m_readOnly = true;
     bool m_autoWidth = false;
     bool m_applyingColumnState = false;
+    // the columns share the grid's width by weight and follow it when the
+    // grid is resized, until a column is sized some other way
+    bool m_followsWidth = false;
+    bool m_applyingWeights = false;
     bool m_collapsedByDefault = false;
     int m_rowHeight = 0;
     int m_headerHeight = 0;
