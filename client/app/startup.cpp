@@ -13,6 +13,7 @@
 #include "client/orders/oncekisiparisler.h"
 #include "client/orders/tumsiparisler.h"
 #include "client/orders/sepetsayfasi.h"
+#include "client/rep/raporform.h"
 #include "client/rep/representativedesk.h"
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,7 @@ void installPages(TForm1 &window)
 {
     PageHost &host = window.host();
     installRepresentativeDesk(host);
+    installReports(host);
     auto *basket = new BasketPage(host);
     auto *stockList = new StockListPage(host, *basket);
     installBalancesPage(host);
