@@ -1,5 +1,6 @@
 #include "messaging.h"
 
+#include "dosyaindir.h"
 #include "formistekyeni.h"
 #include "kullanicikayit.h"
 #include "mailform.h"
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 
 void installMessagingAtSignIn()
 {
+    installUpdateAtSignIn();
     Tgirisform::Steps steps = Tgirisform::steps();
     steps.istekFormuAc = [](const QString &url) {
         Tformistekyeni form;

@@ -2,10 +2,10 @@
 
 class PageHost;
 
-// Where the program reaches the mail and request windows.
+// Where the program reaches the mail and request windows and the update.
 
-// The sign-in's step that leads here: the web request form of an
-// unregistered workstation; its other steps are kept.
+// The sign-in's steps that lead here: the automatic update and the web
+// request form of an unregistered workstation; its other steps are kept.
 void installMessagingAtSignIn();
 
 // "Mail Gönder" and "Şifre Değiştirme İsteği" of the host's general menu.
