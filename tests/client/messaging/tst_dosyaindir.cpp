@@ -324,6 +324,22 @@ private slots:
         QCOMPARE(QFileInfo(Tdosyaindir::kurulumDosyasi()).size(), kMiB);
     }
 
+    // an installer the system will not start is said so, not passed over
+    void installerThatDoesNotStartIsReported()
+    {
+        UpdateServer server;
+        server.body = QByteArray(1000, 'v');
+        server.head = okHead(server.body.size());
+        qputenv("VARKO_GUNCELLEME", server.base().toUtf8());
+        Tdosyaindir::setLauncher([](const QString &, const QString &) { return false; });
+        Tdosyaindir w(2);
+        w.show();
+        QTRY_COMPARE_WITH_TIMEOUT(m_exits, QList<int>{0}, 20000);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].text, u"Hata Oluştu !\r\nHata: Kurulum programı başlatılamadı: "_s
+                                      + QDir::toNativeSeparators(Tdosyaindir::kurulumDosyasi()));
+    }
+
     // The demo's update user end to end: the sign-in, the download from the
     // distributor's web server, its stand-in installer started silently,
     // and the end of the program.
