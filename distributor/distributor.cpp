@@ -61,6 +61,7 @@ bool Distributor::start(QString *error)
             return fail(u"%1 sürüm %2 veritabanı; bu program sürüm %3 bekliyor. Dosyayı silerseniz yeniden "
                         "oluşturulur."_s.arg(storeFile()).arg(version).arg(Store::kSchemaVersion));
         m_service = std::make_unique<Service>(*m_store);
+        m_service->setMailRatePerDevice(m_options.deviceMailRate);
         registerDevices();
     } catch (const Refusal &e) {
         return fail(e.message());

@@ -35,6 +35,8 @@ struct DistributorOptions
     // (MailGonserCari, MailGonserCariNormal and the web request form)
     int signInRate = 30;
     int mailRate = 10;
+    // mails and web request forms per workstation (device identifier) and minute
+    int deviceMailRate = 5;
 };
 
 // Raises the soft limit of open files towards `wanted` as far as the hard

@@ -1,8 +1,11 @@
 #include "distributor/demodata.h"
 #include "distributor/distributor.h"
+#include "distributor/service.h"
 #include "distributor/stopsignals.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -60,7 +63,11 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         u"Varko reference distributor: application server, web server and demo store.\n\nDemo sign-ins "
         "(device identifier, user name / password, role):\n"_s
-        + distributor::demoUsersText());
+        + distributor::demoUsersText()
+        + u"\nMails and requests sent from the program (\"Mail Gönder\", \"Şifre Değiştirme İsteği\", the web\n"
+          "request form) are not mailed: they are kept in the store's outbox, which --show-outbox prints.\n"
+          "The update of VARKO-DEMO-GUNCELLE downloads /exe/VARKOSetup.exe, a stand-in for Linux that\n"
+          "installs nothing and writes how it was started to VARKOSetup.log beside itself.\n"_s);
     parser.addHelpOption();
     const QCommandLineOption port(u"port"_s, u"Application server port (default 9090)."_s, u"port"_s, u"9090"_s);
     const QCommandLineOption webPort(u"web-port"_s, u"Web server port (default 8080)."_s, u"port"_s, u"8080"_s);
@@ -73,7 +80,9 @@ int main(int argc, char **argv)
     const QCommandLineOption registerDevice(
         u"register-device"_s, u"Register a device identifier as a demo user, e.g. ABC123=BAYI (repeatable)."_s,
         u"id=user"_s);
-    parser.addOptions({port, webPort, data, size, listen, registerDevice});
+    const QCommandLineOption showOutbox(
+        u"show-outbox"_s, u"Print the latest 50 mails and requests kept in the store's outbox, then exit."_s);
+    parser.addOptions({port, webPort, data, size, listen, registerDevice, showOutbox});
 
     distributor::DistributorOptions o;
     wire::ServerLimits &l = o.limits;
@@ -96,6 +105,9 @@ int main(int argc, char **argv)
               l.maxConnectionsPerAddress),
         count(u"sign-in-rate"_s, u"Sign-ins (BuyukGetir) per address and minute, 0 for no limit"_s, o.signInRate, 0),
         count(u"mail-rate"_s, u"Mails and web request forms per address and minute, 0 for no limit"_s, o.mailRate, 0),
+        count(u"device-mail-rate"_s,
+              u"Mails and web request forms per workstation (device identifier) and minute, 0 for no limit"_s,
+              o.deviceMailRate, 0),
         seconds(u"stop-timeout"_s, u"On SIGTERM, time for the requests already received to be answered"_s,
                 l.stopTimeoutMs),
         count(u"web-max-header-bytes"_s, u"Largest request line and header fields of a web request"_s,
@@ -152,6 +164,22 @@ int main(int argc, char **argv)
         o.registrations.append({r.left(eq), r.mid(eq + 1)});
     }
 
+    if (parser.isSet(showOutbox)) {
+        const QString file = QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
+        if (!QFileInfo::exists(file)) {
+            std::fprintf(stderr, "No store at %s: start the distributor first.\n", qPrintable(file));
+            return 1;
+        }
+        try {
+            distributor::Store store(file);
+            std::fprintf(stdout, "%s", qPrintable(distributor::outboxText(store, 50)));
+        } catch (const distributor::Refusal &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 1;
+        }
+        return 0;
+    }
+
     std::fprintf(stdout, "Varko distributor: preparing %s\n", qPrintable(o.dataFolder));
     std::fflush(stdout);
     QElapsedTimer started;
@@ -167,9 +195,11 @@ int main(int argc, char **argv)
     distributor::quitOnStopSignals(app);
     std::fprintf(stdout,
                  "Application server on %s:%u, web server on http://%s:%u/ (ready in %.2f s)\nStore: %s\n"
-                 "Demo sign-ins:\n%s",
+                 "Mails and requests sent from the program: %s --data %s --show-outbox\nDemo sign-ins:\n%s",
                  qPrintable(o.listen.toString()), d.port(), qPrintable(o.listen.toString()), d.webPort(),
-                 started.elapsed() / 1000.0, qPrintable(d.storeFile()), qPrintable(distributor::demoUsersText()));
+                 started.elapsed() / 1000.0, qPrintable(d.storeFile()),
+                 qPrintable(QCoreApplication::applicationFilePath()), qPrintable(o.dataFolder),
+                 qPrintable(distributor::demoUsersText()));
     std::fflush(stdout);
     const int code = app.exec();
     // SIGTERM or SIGINT: requests already received are answered, then the store is closed

@@ -189,15 +189,13 @@ QMenu *TForm1::buildGeneralMenu()
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(u"genelMenu"_s);
-    // the mail and request windows come with their own windows; until then
-    // their entries are shown but cannot be chosen
     QAction *mail = menu->addAction(u"Mail Gönder"_s);
-    mail->setObjectName(u"mailGonder"_s);
-    mail->setEnabled(false);
+    mail->setObjectName(u"M1"_s);
+    connect(mail, &QAction::triggered, m_host, &PageHost::mailRequested);
     menu->addSeparator();
     QAction *password = menu->addAction(u"Şifre Değiştirme İsteği"_s);
-    password->setObjectName(u"sifreIstegi"_s);
-    password->setEnabled(false);
+    password->setObjectName(u"N4"_s);
+    connect(password, &QAction::triggered, m_host, &PageHost::passwordChangeRequested);
     menu->addSeparator();
     QAction *site = menu->addAction(adresler::genelWebSunucuAdi());
     site->setObjectName(u"webSitesi"_s);
@@ -206,10 +204,11 @@ QMenu *TForm1::buildGeneralMenu()
     QAction *exit = menu->addAction(u"Çıkış"_s);
     exit->setObjectName(u"cikis"_s);
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    // shown to representatives only, once the user type is known
     m_raporlar = menu->addAction(u"Raporlar"_s);
     m_raporlar->setObjectName(u"R1"_s);
     m_raporlar->setVisible(false);
-    m_raporlar->setEnabled(false);
+    connect(m_raporlar, &QAction::triggered, m_host, &PageHost::reportsRequested);
     return menu;
 }
 

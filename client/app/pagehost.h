@@ -72,4 +72,9 @@ signals:
     // the start-up loads are done and found opening advertisements: they
     // are to be shown now, once
     void openingAdvertisementsDue();
+    // the general menu's "Raporlar", "Mail Gönder" and "Şifre Değiştirme
+    // İsteği" were chosen
+    void reportsRequested();
+    void mailRequested();
+    void passwordChangeRequested();
 };

@@ -13,6 +13,8 @@
 //   VARKO_WEB         web server base address, ending in "/" (also the
 //                     payment page's)
 //   VARKO_IP_SERVISI  address of the what-is-my-address service's "/ip"
+//   VARKO_GUNCELLEME  base address of the update download server, ending
+//                     in "/"
 
 namespace adresler {
 
@@ -33,6 +35,9 @@ AdresSeti icSet();      // in-house
 // ever answers it (it has letters in it), so the public set stays in force
 QString icDisAdres();
 QString ipServisiAdresi();
+// the installer on the update download server: a fixed plain-HTTP address
+// of its own, whatever set is in use
+QString guncellemeAdresi();
 
 // the public host name, as the general menu shows it
 QString genelWebSunucuAdi();

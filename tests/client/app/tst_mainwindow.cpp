@@ -133,6 +133,22 @@ private slots:
         }
         QCOMPARE(entries, (QStringList{u"Mail Gönder"_s, u"Şifre Değiştirme İsteği"_s, u"127.0.0.1"_s, u"Çıkış"_s,
                                        u"Raporlar"_s}));
+        // every entry shown can be chosen; "Raporlar" waits for a
+        // representative to sign in
+        QVERIFY(!w.findChild<QAction *>(u"R1"_s)->isVisible());
+        w.KullaniciTipiUygula(1);
+        for (QAction *a : menuButton->menu()->actions())
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+        // and each of the three windows' entries reaches the pages
+        QSignalSpy reports(&w.host(), &PageHost::reportsRequested);
+        QSignalSpy mail(&w.host(), &PageHost::mailRequested);
+        QSignalSpy request(&w.host(), &PageHost::passwordChangeRequested);
+        w.findChild<QAction *>(u"R1"_s)->trigger();
+        w.findChild<QAction *>(u"M1"_s)->trigger();
+        w.findChild<QAction *>(u"N4"_s)->trigger();
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(mail.count(), 1);
+        QCOMPARE(request.count(), 1);
     }
 
     // The start-up loads, in their order, each shown as it arrives: the
