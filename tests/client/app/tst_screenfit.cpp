@@ -12,9 +12,13 @@
 #include "client/app/startup.h"
 #include "client/catalogue/acilisreklam.h"
 #include "client/orders/tonaysip.h"
+#include "client/messaging/kullanicikayit.h"
+#include "client/messaging/mailform.h"
+#include "client/rep/raporform.h"
 #include "client/rep/seccari.h"
 #include "client/widgets/dataset.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -153,6 +157,54 @@ private slots:
         QTest::qWait(300);
         send->click();
         QTRY_VERIFY_WITH_TIMEOUT(confirmed, 10000);
+
+        // the representative's reports, both tabs, over the last two months
+        if (w.host().session().sbilgi().MusteriTipi() == 1 || w.host().session().sbilgi().MusteriTipi() == 2) {
+            bool reported = false;
+            QPointer<QTimer> reporting = whenModal<Traporform>([&](Traporform *r) {
+                reported = true;
+                r->showMaximized();
+                r->tarih1()->setDate(QDate::currentDate().addDays(-60));
+                r->tarih2()->setDate(QDate::currentDate());
+                for (int tab = 0; tab < r->sayfalar()->count(); ++tab) {
+                    r->sayfalar()->setCurrentIndex(tab);
+                    r->Button1Click();
+                    waitForRows(r->sayfalar()->currentWidget());
+                    // every group open, so the rows are on screen
+                    r->siparisGrid()->view()->expandAll();
+                    const QString name = u"Raporlar, "_s + r->sayfalar()->tabText(tab);
+                    cut << screenfit::clipped(name, *r);
+                    r->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/fit-%1-%2-%3.png")
+                                       .arg(sizeName(), name, QString::fromLatin1(QTest::currentDataTag())));
+                }
+                r->reject();
+            });
+            const auto stopReporting = qScopeGuard([&] { delete reporting; });
+            emit w.host().reportsRequested();
+            QTRY_VERIFY_WITH_TIMEOUT(reported, 20000);
+        }
+        // the mail and the password-change request: captions and buttons
+        const auto checkDialog = [&](auto *dialog, const QString &name) {
+            QTest::qWait(200);
+            cut << screenfit::clipped(name, *dialog);
+            dialog->reject();
+        };
+        bool mailed = false;
+        QPointer<QTimer> mailing = whenModal<Tmailform>([&](Tmailform *d) {
+            mailed = true;
+            checkDialog(d, u"Mail Gönder"_s);
+        });
+        const auto stopMailing = qScopeGuard([&] { delete mailing; });
+        emit w.host().mailRequested();
+        QTRY_VERIFY_WITH_TIMEOUT(mailed, 10000);
+        bool requested = false;
+        QPointer<QTimer> requesting = whenModal<Tkullanicikayit>([&](Tkullanicikayit *d) {
+            requested = true;
+            checkDialog(d, u"Şifre Değiştirme İsteği"_s);
+        });
+        const auto stopRequesting = qScopeGuard([&] { delete requesting; });
+        emit w.host().passwordChangeRequested();
+        QTRY_VERIFY_WITH_TIMEOUT(requested, 10000);
 
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
