@@ -25,6 +25,31 @@ QString foldForSearch(QStringView text)
     return out;
 }
 
+QStringList searchTerms(QStringView text)
+{
+    QStringList terms;
+    QString run;
+    for (QChar c : foldForSearch(text) + u' ') {
+        if (c.isLetterOrNumber()) {
+            run += c;
+        } else if (!run.isEmpty()) {
+            terms << run;
+            run.clear();
+        }
+    }
+    return terms;
+}
+
+QString searchWordLine(QStringView text)
+{
+    QStringList words = searchTerms(text);
+    words.removeDuplicates();
+    QString line;
+    for (const QString &w : words)
+        line += u' ' + w;
+    return line;
+}
+
 QString compactCode(QStringView code)
 {
     QString out;
