@@ -86,6 +86,45 @@ int g_serverRuns = 0;
 qint64 g_longestStallMs = 0;
 int g_rows = 0;
 
+// Times each event the UI thread handles (outermost only): the longest
+// tells whether a stall is work of ours or the thread waiting for a core.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0 || !m_recording) {
+            const bool r = QApplication::notify(receiver, event);
+            --m_depth;
+            return r;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        const QByteArray name = receiver->metaObject()->className();
+        const bool r = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (ms > m_longestMs) {
+            m_longestMs = ms;
+            m_longestWhat = name + " event " + QByteArray::number(type);
+        }
+        return r;
+    }
+
+    void record(bool on) { m_recording = on; }
+    double longestMs() const { return m_longestMs; }
+    const QByteArray &longestWhat() const { return m_longestWhat; }
+
+private:
+    int m_depth = 0;
+    bool m_recording = false;
+    double m_longestMs = 0;
+    QByteArray m_longestWhat;
+};
+
 wire::Request searchRequest(const QByteArray &session, const QString &text)
 {
     const wire::MethodSpec *spec = wire::findMethod(wire::kCommandPrefix + u"StokAraGetirBelvo"_s);
@@ -113,6 +152,7 @@ void BM_EnterToFilledGrid(benchmark::State &state)
         beat.start();
         heartbeat.start();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        static_cast<TimedApplication *>(qApp)->record(true);
         QApplication::sendEvent(box, &enter);
         while (!box->isEnabled())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -120,6 +160,7 @@ void BM_EnterToFilledGrid(benchmark::State &state)
         const double seconds = clock.nsecsElapsed() / 1e9;
         longest = qMax(longest, beat.elapsed());
         heartbeat.stop();
+        static_cast<TimedApplication *>(qApp)->record(false);
         state.SetIterationTime(seconds);
         g_clientSeconds += seconds;
         ++g_clientRuns;
@@ -150,6 +191,24 @@ void BM_ServerOwnTime(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ServerOwnTime)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The longest gap between heartbeats while the UI thread does nothing but
+// wait: what the machine's other load alone costs the loads' figure.
+qint64 idleLongestGapMs(int ms)
+{
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(2);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = qMax(longest, beat.restart()); });
+    QElapsedTimer clock;
+    clock.start();
+    beat.start();
+    heartbeat.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return longest;
+}
 
 int rowsOf(const wire::Response &r)
 {
@@ -211,7 +270,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     distributor::DistributorOptions o;
@@ -272,6 +331,7 @@ int main(int argc, char **argv)
 
     if (o.size == distributor::DataSize::Huge)
         g_query = measureQueryList();
+    const qint64 idleGap = idleLongestGapMs(3000);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -284,6 +344,11 @@ int main(int argc, char **argv)
                     o.size == distributor::DataSize::Huge ? " (goal <= 100)" : "", own * 1000, client / own);
         std::printf("longest UI-thread stall during the loads: %lld ms (goal < 16, one frame)\n",
                     static_cast<long long>(g_longestStallMs));
+        std::printf("  the same heartbeat with the UI thread idle for 3 s: longest gap %lld ms (the machine's "
+                    "other load)\n",
+                    static_cast<long long>(idleGap));
+        std::printf("  longest single event handled on the UI thread during the loads: %.1f ms (%s)\n",
+                    app.longestMs(), app.longestWhat().constData());
     }
     return 0;
 }
