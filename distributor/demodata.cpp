@@ -309,14 +309,23 @@ void Seeder::stock()
     const int campaignEvery = qMax(1, stocks / campaignCount);
     for (const QString &statement : store.dialect().seedingBegin)
         prepare(statement).exec();
-    // one row per statement: a statement of several rows opens a statement
-    // journal, and at its end FTS5 writes out what it gathered in memory
-    Query q = prepare(
+    // many rows per statement: a million stocks bind their values in a few
+    // thousand statements; the search index is filled from them at the end
+    constexpr int kBatch = 32;
+    const QString head =
         u"INSERT INTO STOK (STOKNO, BARKOD, ADI, MARKA, MODEL, FINISHKOD, OEM1, OEM2, OEM3, OEM4, OEMNO,"
         " URETICIKODU, DIGERADI, OZELKOD, ANAGRUP, BIRIM, DPKOD, PKOD, KALAN, VERILENSIPARIS, DURUM, RESIM,"
-        " YENI, KAMPANYA, KDV, LISTEFIYAT, KAMPFIYAT, MARKAIND, KOLIADET, ARAMA)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
-    Query index = prepare(store.dialect().searchIndexInsertRows(1));
+        " YENI, KAMPANYA, KDV, LISTEFIYAT, KAMPFIYAT, MARKAIND, KOLIADET, ARAMA) VALUES "_s;
+    const QString row = u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    auto insertOf = [&](int rows) {
+        QStringList all;
+        for (int i = 0; i < rows; ++i)
+            all << row;
+        return prepare(head + all.join(u", "_s));
+    };
+    const int tail = stocks % kBatch;
+    Query full = insertOf(kBatch);
+    Query last = insertOf(qMax(1, tail));
     listPrices.reserve(stocks);
     for (int i = 0; i < stocks; ++i) {
         const int stokno = i + 1;
@@ -362,6 +371,8 @@ void Seeder::stock()
         const double kdv = 20.0;
         const QString words = stockSearchWords({name, brand, model, english, special},
                                                {barkod, oem1, oem2, oem3, maker, finish});
+        const bool inTail = i >= stocks - tail;
+        Query &q = inTail ? last : full;
         q.bind(stokno)
             .bind(barkod)
             .bind(name)
@@ -392,14 +403,14 @@ void Seeder::stock()
             .bind(brandDiscount(brand))
             .bind(kind.box)
             .bind(words);
-        q.exec();
-        index.bind(stokno).bind(words).exec();
+        if (i == stocks - 1 || (!inTail && (i + 1) % kBatch == 0))
+            q.exec();
         listPrices.append(price);
         kdvs.append(kdv);
         names.append(name);
         codes.append(barkod);
     }
-    for (const QString &statement : store.dialect().seedingEnd)
+    for (const QString &statement : store.dialect().searchIndexBuild)
         prepare(statement).exec();
 }
 

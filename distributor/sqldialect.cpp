@@ -13,14 +13,6 @@ QString SqlDialect::ddl(const QString &statement) const
     return s;
 }
 
-QString SqlDialect::searchIndexInsertRows(int rows) const
-{
-    QStringList all;
-    for (int i = 0; i < rows; ++i)
-        all << searchIndexRow;
-    return searchIndexInsert + all.join(u", "_s);
-}
-
 namespace {
 
 // Terms up to this length are looked up in FTS5's prefix indexes, which
@@ -73,16 +65,18 @@ const SqlDialect &sqliteDialect()
         {u"PRAGMA journal_mode=WAL"_s, u"PRAGMA synchronous=NORMAL"_s, u"PRAGMA foreign_keys=ON"_s,
          // pages read through the shared mapping instead of a read call each
          u"PRAGMA mmap_size=1073741824"_s},
+        u"INSERT INTO STOKARA (rowid, ARAMA) VALUES (?, ?)"_s,
+        // a million stocks: the pages stay in memory until the commit
+        {u"PRAGMA cache_size=-262144"_s},
+        // one statement over the whole table; FTS5 gathers its lists in
+        // memory, writes them out in few segments and merges them once
         // contentless full-text index of stock numbers only (no positions:
         // no phrase is ever searched), with prefix indexes for short terms
-        {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, prefix='1 2 3 4 5 6')"_s},
-        u"INSERT INTO STOKARA (rowid, ARAMA) VALUES "_s,
-        u"(?, ?)"_s,
-        // a million stocks: keep the pages in memory, let FTS5 gather its
-        // lists in memory and merge them once at the end
-        {u"PRAGMA cache_size=-262144"_s, u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 0)"_s,
-         u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('hashsize', 268435456)"_s},
-        {u"INSERT INTO STOKARA (STOKARA) VALUES ('optimize')"_s,
+        {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, prefix='1 2 3 4 5 6')"_s,
+         u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 0)"_s,
+         u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('hashsize', 268435456)"_s,
+         u"INSERT INTO STOKARA (rowid, ARAMA) SELECT STOKNO, ARAMA FROM STOK ORDER BY STOKNO"_s,
+         u"INSERT INTO STOKARA (STOKARA) VALUES ('optimize')"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 4)"_s, u"PRAGMA cache_size=-2000"_s},
         &fts5MatchingStocks,
     };

@@ -29,18 +29,17 @@ struct SqlDialect
 
     // The stock search index over STOK.ARAMA, the stock's search words
     // (see searchWordLine): a word is found by any prefix.
-    QStringList searchIndexTables; // created with the other tables
-    QString searchIndexInsert;     // up to VALUES; then rows of searchIndexRow
-    QString searchIndexRow;        // binds the stock number, then the search words
+    QString searchIndexAdd;        // adds one stock: binds its number, then its words
     QStringList seedingBegin;      // run on the seeding connection before the stocks
-    QStringList seedingEnd;        // and after them, in the same transaction
+    // Run after the stocks are in, in the same transaction: creates the
+    // index and fills it from STOK.ARAMA in one pass. (An FTS5 table that
+    // is part of a transaction writes out its lists at the end of every
+    // statement of several rows, so it is made only now.)
+    QStringList searchIndexBuild;
     // A query of the stock numbers that have, for every term (letters and
     // digits only), a search word beginning with it: in ascending order, at
     // most `limit` of them, answered by the index.
     StockMatch (*matchingStocks)(const QStringList &terms, int limit) = nullptr;
-
-    // one statement that adds `rows` stocks to the index
-    QString searchIndexInsertRows(int rows) const;
 
     // replaces {KEY}, {REAL} and {BLOB} in a table definition
     QString ddl(const QString &statement) const;

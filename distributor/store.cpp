@@ -211,8 +211,6 @@ void Store::createTables(QSqlDatabase &db)
 {
     for (const char *statement : kTables)
         Query(db, m_dialect.ddl(QString::fromLatin1(statement))).exec();
-    for (const QString &statement : m_dialect.searchIndexTables)
-        Query(db, statement).exec();
     Query(db, u"INSERT INTO SURUM (SURUM) VALUES (?)"_s).bind(kSchemaVersion).exec();
 }
 

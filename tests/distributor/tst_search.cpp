@@ -54,7 +54,7 @@ void insertStock(QSqlDatabase &db, const distributor::SqlDialect &dialect, int s
         .bind(texts.value(2))
         .bind(words)
         .exec();
-    Query(db, dialect.searchIndexInsertRows(1)).bind(stokno).bind(words).exec();
+    Query(db, dialect.searchIndexAdd).bind(stokno).bind(words).exec();
 }
 
 } // namespace
