@@ -175,23 +175,33 @@ QString FloatFormat::format(double v) const
         ++first;
     const int significant = intCount - first;
     const int shown = qMax(significant, m_minIntDigits);
+    const int groups = m_grouping && shown > 3 ? (shown - 1) / 3 : 0;
 
-    QString out;
-    out.reserve(shown + shown / 3 * m_group.size() + fracCount + m_decimal.size() + m_minus.size() + 1);
+    // the text is written once into a buffer of its exact length
+    const qsizetype length = (negative ? m_minus.size() : 0) + shown + groups * m_group.size()
+                             + (fracCount > 0 ? m_decimal.size() + fracCount : 0)
+                             + (shown == 0 && fracCount == 0 ? 1 : 0);
+    QString out(length, Qt::Uninitialized);
+    QChar *o = out.data();
+    auto put = [&o](const QString &s) {
+        for (QChar c : s)
+            *o++ = c;
+    };
     if (negative)
-        out += m_minus;
+        put(m_minus);
     for (int i = 0; i < shown; ++i) {
-        if (m_grouping && shown > 3 && i > 0 && (shown - i) % 3 == 0)
-            out += m_group;
+        if (groups > 0 && i > 0 && (shown - i) % 3 == 0)
+            put(m_group);
         const int digit = i - (shown - significant);
-        out += QChar(digit < 0 ? u'0' : intDigits[first + digit]);
+        *o++ = QChar(digit < 0 ? u'0' : intDigits[first + digit]);
     }
     if (fracCount > 0) {
-        out += m_decimal;
-        out.append(reinterpret_cast<const QChar *>(fracDigits.constData()), fracCount);
+        put(m_decimal);
+        for (int i = 0; i < fracCount; ++i)
+            *o++ = QChar(fracDigits[i]);
     }
     if (shown == 0 && fracCount == 0)
-        out += u'0';
+        *o++ = QChar(u'0');
     return out;
 }
 
