@@ -68,10 +68,10 @@ const SqlDialect &sqliteDialect()
         u"INSERT INTO STOKARA (rowid, ARAMA) VALUES (?, ?)"_s,
         // a million stocks: the pages stay in memory until the commit
         {u"PRAGMA cache_size=-262144"_s},
-        // one statement over the whole table; FTS5 gathers its lists in
-        // memory, writes them out in few segments and merges them once
-        // contentless full-text index of stock numbers only (no positions:
-        // no phrase is ever searched), with prefix indexes for short terms
+        // a contentless full-text index of stock numbers only (no
+        // positions: no phrase is ever searched), with prefix indexes for
+        // short terms, filled by one statement over the whole table: FTS5
+        // gathers its lists in memory and merges them once
         {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, prefix='1 2 3 4 5 6')"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 0)"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('hashsize', 268435456)"_s,
