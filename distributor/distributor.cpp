@@ -35,7 +35,7 @@ Distributor::~Distributor()
 
 QString Distributor::storeFileName(DataSize size)
 {
-    return size == DataSize::Large ? u"varko-large.db"_s : u"varko-small.db"_s;
+    return u"varko-%1.db"_s.arg(dataSizeName(size));
 }
 
 QString Distributor::storeFile() const

@@ -73,8 +73,8 @@ int main(int argc, char **argv)
     const QCommandLineOption webPort(u"web-port"_s, u"Web server port (default 8080)."_s, u"port"_s, u"8080"_s);
     const QCommandLineOption data(u"data"_s, u"Folder of the store file."_s, u"folder"_s,
                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    const QCommandLineOption size(u"size"_s, u"Demo catalogue: small (1 500 stocks) or large (200 000)."_s,
-                                  u"small|large"_s, u"small"_s);
+    const QCommandLineOption size(u"size"_s, u"Demo catalogue: small (1 500 stocks), large (200 000) or huge (1 000 000)."_s,
+                                  u"small|large|huge"_s, u"small"_s);
     const QCommandLineOption listen(u"listen"_s, u"Address to listen on (default 127.0.0.1)."_s, u"address"_s,
                                     u"127.0.0.1"_s);
     const QCommandLineOption registerDevice(
@@ -147,8 +147,10 @@ int main(int argc, char **argv)
     o.dataFolder = parser.value(data);
     if (parser.value(size) == u"large"_s)
         o.size = distributor::DataSize::Large;
+    else if (parser.value(size) == u"huge"_s)
+        o.size = distributor::DataSize::Huge;
     else if (parser.value(size) != u"small"_s) {
-        std::fprintf(stderr, "--size must be small or large\n");
+        std::fprintf(stderr, "--size must be small, large or huge\n");
         return 2;
     }
     if (!o.listen.setAddress(parser.value(listen))) {
