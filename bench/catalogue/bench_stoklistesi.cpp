@@ -154,8 +154,10 @@ void BM_EnterToFilledGrid(benchmark::State &state)
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         static_cast<TimedApplication *>(qApp)->record(true);
         QApplication::sendEvent(box, &enter);
+        // the thread sleeps until an event comes, as a real event loop
+        // does: a spinning wait would take a core from the work measured
         while (!box->isEnabled())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         const double seconds = clock.nsecsElapsed() / 1e9;
         longest = qMax(longest, beat.elapsed());
@@ -206,7 +208,7 @@ qint64 idleLongestGapMs(int ms)
     beat.start();
     heartbeat.start();
     while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return longest;
 }
 
