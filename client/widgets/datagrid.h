@@ -183,6 +183,7 @@ private:
     QModelIndex viewIndexOfRecord(int record, int column) const;
     QList<int> visualColumns() const;
     void giveFiguresTheirWidth(const QList<int> &columns, QList<int> &widths) const;
+    int figureWidth(int column) const;
 
     DataSet *m_dataSet = nullptr; // not owned
     QList<GridColumn> m_columns;
