@@ -209,6 +209,11 @@ QMenu *TForm1::buildGeneralMenu()
     m_raporlar->setObjectName(u"R1"_s);
     m_raporlar->setVisible(false);
     connect(m_raporlar, &QAction::triggered, m_host, &PageHost::reportsRequested);
+    // an entry of our own, after the fixed ones
+    menu->addSeparator();
+    QAction *quickOrder = menu->addAction(u"Hızlı Sipariş"_s);
+    quickOrder->setObjectName(u"hizliSiparis"_s);
+    connect(quickOrder, &QAction::triggered, m_host, [this] { emit m_host->quickOrderRequested(QString()); });
     return menu;
 }
 

@@ -131,24 +131,29 @@ private slots:
             if (!a->isSeparator())
                 entries << a->text();
         }
+        // the fixed entries keep their order; the quick order comes after them
         QCOMPARE(entries, (QStringList{u"Mail Gönder"_s, u"Şifre Değiştirme İsteği"_s, u"127.0.0.1"_s, u"Çıkış"_s,
-                                       u"Raporlar"_s}));
+                                       u"Raporlar"_s, u"Hızlı Sipariş"_s}));
         // every entry shown can be chosen; "Raporlar" waits for a
         // representative to sign in
         QVERIFY(!w.findChild<QAction *>(u"R1"_s)->isVisible());
         w.KullaniciTipiUygula(1);
         for (QAction *a : menuButton->menu()->actions())
             QVERIFY2(a->isEnabled(), qPrintable(a->text()));
-        // and each of the three windows' entries reaches the pages
+        // and each of the windows' entries reaches the pages
         QSignalSpy reports(&w.host(), &PageHost::reportsRequested);
         QSignalSpy mail(&w.host(), &PageHost::mailRequested);
         QSignalSpy request(&w.host(), &PageHost::passwordChangeRequested);
+        QSignalSpy quickOrder(&w.host(), &PageHost::quickOrderRequested);
         w.findChild<QAction *>(u"R1"_s)->trigger();
         w.findChild<QAction *>(u"M1"_s)->trigger();
         w.findChild<QAction *>(u"N4"_s)->trigger();
+        w.findChild<QAction *>(u"hizliSiparis"_s)->trigger();
         QCOMPARE(reports.count(), 1);
         QCOMPARE(mail.count(), 1);
         QCOMPARE(request.count(), 1);
+        QCOMPARE(quickOrder.count(), 1);
+        QCOMPARE(quickOrder.first().first().toString(), QString()); // an empty list to start from
     }
 
     // The start-up loads, in their order, each shown as it arrives: the
