@@ -183,6 +183,13 @@ QuickOrderWindow::QuickOrderWindow(Session &session, BasketActions &basket, QWid
     m_add->setFont(style::tahoma(14, true));
     column->addLayout(bottom);
 
+    // answers arriving together make one summary
+    m_summaryDue.setSingleShot(true);
+    m_summaryDue.setInterval(0);
+    connect(&m_summaryDue, &QTimer::timeout, this, [this] {
+        updateSummary();
+        settleIfDone();
+    });
     m_reparse.setSingleShot(true);
     m_reparse.setInterval(kReparseDelayMs);
     connect(&m_reparse, &QTimer::timeout, this, [this] {
@@ -216,7 +223,7 @@ QString QuickOrderWindow::listText() const
 
 bool QuickOrderWindow::isWorking() const
 {
-    if (m_searchesRunning > 0 || !m_queue.isEmpty() || m_reparse.isActive())
+    if (m_searchesRunning > 0 || !m_queue.isEmpty() || m_reparse.isActive() || m_summaryDue.isActive())
         return true;
     for (int i = 0; i < m_lines.size(); ++i) {
         const StockChoice *stock = stockOf(i);
@@ -228,13 +235,13 @@ bool QuickOrderWindow::isWorking() const
 
 QuickOrderWindow::CodeState *QuickOrderWindow::stateOf(int line)
 {
-    auto it = m_codes.find(codeKey(m_lines.at(line).code));
+    auto it = m_codes.find(m_keys.at(line));
     return it == m_codes.end() ? nullptr : &*it;
 }
 
 const QuickOrderWindow::CodeState *QuickOrderWindow::stateOf(int line) const
 {
-    auto it = m_codes.constFind(codeKey(m_lines.at(line).code));
+    auto it = m_codes.constFind(m_keys.at(line));
     return it == m_codes.constEnd() ? nullptr : &*it;
 }
 
@@ -264,8 +271,10 @@ int QuickOrderWindow::orderQuantity(int line) const
 void QuickOrderWindow::reparse()
 {
     m_lines = parseQuickOrder(m_list->toPlainText());
+    m_keys.clear();
     for (const QuickOrderLine &l : std::as_const(m_lines)) {
         const QString key = codeKey(l.code);
+        m_keys << key;
         if (key.isEmpty() || m_codes.contains(key))
             continue;
         m_codes.insert(key, CodeState());
@@ -320,6 +329,7 @@ void QuickOrderWindow::searchAnswered(const QStringList &codes, const QList<Code
         const QString key = codeKey(codes[i]);
         CodeState &s = m_codes[key];
         s.searching = false;
+        s.candidateTexts.clear();
         if (i < answers.size()) {
             s.resolution = answers[i];
         } else {
@@ -330,8 +340,7 @@ void QuickOrderWindow::searchAnswered(const QStringList &codes, const QList<Code
         showCode(key);
     }
     startSearches();
-    updateSummary();
-    settleIfDone();
+    m_summaryDue.start();
 }
 
 void QuickOrderWindow::askPackageQuantity(int stokno)
@@ -351,8 +360,7 @@ void QuickOrderWindow::askPackageQuantity(int stokno)
                 if (stock && stock->line.stokno == stokno)
                     showLine(i);
             }
-            updateSummary();
-            settleIfDone();
+            m_summaryDue.start();
         },
         CallOptions::once().quiet());
 }
@@ -365,7 +373,7 @@ void QuickOrderWindow::chooseCandidate(int line, int candidate)
     s->chosen = candidate >= 0 && candidate < s->resolution.stocks.size() ? candidate : -1;
     if (const StockChoice *stock = stockOf(line))
         askPackageQuantity(stock->line.stokno);
-    showCode(codeKey(m_lines.at(line).code));
+    showCode(m_keys.at(line));
     updateSummary();
 }
 
@@ -375,12 +383,9 @@ void QuickOrderWindow::retryFailedSearches()
         if (it->searching || it->resolution.state != CodeResolution::Failed)
             continue;
         it->searching = true;
-        for (const QuickOrderLine &l : std::as_const(m_lines)) {
-            if (codeKey(l.code) == it.key()) {
-                m_queue << l.code;
-                break;
-            }
-        }
+        const qsizetype line = m_keys.indexOf(it.key());
+        if (line >= 0)
+            m_queue << m_lines.at(line).code;
     }
     for (int i = 0; i < m_lines.size(); ++i)
         showLine(i);
@@ -402,7 +407,7 @@ void QuickOrderWindow::rebuildTable()
 void QuickOrderWindow::showCode(const QString &key)
 {
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (codeKey(m_lines.at(i).code) == key)
+        if (m_keys.at(i) == key)
             showLine(i);
     }
 }
@@ -491,9 +496,7 @@ void QuickOrderWindow::showLine(int line)
     QWidget *chooser = m_table->cellWidget(line, StockColumn);
     if (choosing && !chooser) {
         auto *box = new QComboBox(m_table);
-        box->addItem(u"— seçiniz —"_s);
-        for (const StockChoice &c : s->resolution.stocks)
-            box->addItem(u"%1  %2  %3  %4"_s.arg(c.line.barkod, c.line.stokadi, c.marka, money(c.netFiyat)));
+        box->addItems(candidateTexts(*s));
         box->setCurrentIndex(s->chosen + 1);
         // the candidates' codes and names readable, wider than the cell
         box->view()->setMinimumWidth(560);
@@ -520,13 +523,7 @@ void QuickOrderWindow::showLine(int line)
 
     QString net, withVat, amount;
     if (stock && l.problem.isEmpty()) {
-        // the quantity dialog's figures for this quantity and price
-        MiktarGirdisi g;
-        g.fiyat = stock->line.fiyat;
-        g.miktar = ordered;
-        g.oranlar = stock->line.oranlar;
-        g.kdv = stock->line.kdv;
-        const MiktarSonucu figures = MiktarHesapla(g);
+        const MiktarSonucu &figures = figuresOf(*stock, ordered);
         net = money(figures.netBirimFiyat);
         withVat = money(figures.kdvDahil);
         amount = money(figures.genelTutar);
@@ -534,6 +531,33 @@ void QuickOrderWindow::showLine(int line)
     m_table->setItem(line, NetPriceColumn, cell(net, right));
     m_table->setItem(line, PriceWithVatColumn, cell(withVat, right));
     m_table->setItem(line, AmountColumn, cell(amount, right));
+}
+
+QStringList QuickOrderWindow::candidateTexts(const CodeState &s)
+{
+    // made once per code: the list goes to every line of that code
+    if (s.candidateTexts.isEmpty()) {
+        s.candidateTexts << u"— seçiniz —"_s;
+        for (const StockChoice &c : s.resolution.stocks)
+            s.candidateTexts << u"%1  %2  %3  %4"_s.arg(c.line.barkod, c.line.stokadi, c.marka, money(c.netFiyat));
+    }
+    return s.candidateTexts;
+}
+
+const MiktarSonucu &QuickOrderWindow::figuresOf(const StockChoice &stock, int quantity) const
+{
+    const quint64 key = (quint64(quint32(stock.line.stokno)) << 32) | quint32(quantity);
+    auto it = m_figures.constFind(key);
+    if (it == m_figures.constEnd()) {
+        // the quantity dialog's figures for this quantity and price
+        MiktarGirdisi g;
+        g.fiyat = stock.line.fiyat;
+        g.miktar = quantity;
+        g.oranlar = stock.line.oranlar;
+        g.kdv = stock.line.kdv;
+        it = m_figures.insert(key, MiktarHesapla(g));
+    }
+    return *it;
 }
 
 void QuickOrderWindow::updateSummary()
@@ -557,14 +581,8 @@ void QuickOrderWindow::updateSummary()
         case CodeResolution::Failed: ++failed; break;
         }
         const StockChoice *stock = stockOf(i);
-        if (stock && m_packages.contains(stock->line.stokno)) {
-            MiktarGirdisi g;
-            g.fiyat = stock->line.fiyat;
-            g.miktar = orderQuantity(i);
-            g.oranlar = stock->line.oranlar;
-            g.kdv = stock->line.kdv;
-            total = wire::round2(total + MiktarHesapla(g).genelTutar);
-        }
+        if (stock && m_packages.contains(stock->line.stokno))
+            total = wire::round2(total + figuresOf(*stock, orderQuantity(i)).genelTutar);
     }
     QStringList parts;
     if (m_lines.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "miktarhesabi.h"
 #include "quickorderlist.h"
 #include "quickorderresolve.h"
 
@@ -69,6 +70,7 @@ private:
         bool searching = true;
         int chosen = -1;  // the chosen candidate of an ambiguous code
         QString refusal;  // why the last add did not take it
+        mutable QStringList candidateTexts; // the candidates as their list shows them
     };
     // one basket call for one stock: the lines it stands for
     struct BasketCall
@@ -89,6 +91,9 @@ private:
     void showLine(int line);
     void showCode(const QString &key);
     void updateSummary();
+    static QStringList candidateTexts(const CodeState &s);
+    // the quantity dialog's figures for a quantity of a stock, computed once
+    const MiktarSonucu &figuresOf(const StockChoice &stock, int quantity) const;
     void settleIfDone();
     QString stateText(int line, QColor &colour) const;
     // the lines that go in now, one call per stock; lines over the limit
@@ -107,12 +112,15 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_retry = nullptr;
     QTimer m_reparse;
+    QTimer m_summaryDue;
 
     QList<QuickOrderLine> m_lines;
+    QStringList m_keys; // codeKey of each line's code
     QHash<QString, CodeState> m_codes; // by codeKey
     QHash<int, int> m_packages;        // package quantity by stock number
     QHash<int, QString> m_packageNotes; // why a stock counts in single pieces
     QSet<int> m_packagesAsked;
+    mutable QHash<quint64, MiktarSonucu> m_figures; // by stock number and quantity
     QStringList m_queue; // codes waiting for a search
     int m_searchesRunning = 0;
     QString m_lastResult; // what the last "Sepete Ekle" did

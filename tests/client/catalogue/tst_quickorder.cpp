@@ -183,6 +183,31 @@ private slots:
         QVERIFY2(m_f->texts().isEmpty(), qPrintable(m_f->texts().join(u" | "_s)));
     }
 
+    // A search the server could not make leaves its line saying why, with
+    // no box; "Yeniden Ara" asks again for those lines only.
+    void aFailedSearchIsShownOnItsLineAndRetried()
+    {
+        m_f->fixture.failWith(u"StokAraGetirBelvo"_s, u"Veritabanı meşgul."_s);
+        QuickOrderWindow w(session(), *m_f->sepet, m_f->host->window());
+        w.show();
+        w.setListText(m_stocks[0].barkod + u" x1"_s);
+        QVERIFY(settle(w));
+        QVERIFY2(cellText(w, 0, QuickOrderWindow::StateColumn).startsWith(u"Aranamadı: "_s),
+                 qPrintable(cellText(w, 0, QuickOrderWindow::StateColumn)));
+        QVERIFY(cellText(w, 0, QuickOrderWindow::StateColumn).contains(u"Veritabanı meşgul."_s));
+        auto *retry = w.findChild<QPushButton *>(u"yenidenAra"_s);
+        QVERIFY(retry && retry->isVisible());
+        QVERIFY(!w.addButton()->isEnabled());
+        QVERIFY2(m_f->texts().isEmpty(), qPrintable(m_f->texts().join(u" | "_s)));
+
+        m_f->fixture.setRewrite(u"StokAraGetirBelvo"_s, {});
+        retry->click();
+        QVERIFY(settle(w));
+        QCOMPARE(cellText(w, 0, QuickOrderWindow::StateColumn), u"Bulundu"_s);
+        QVERIFY(!retry->isVisible());
+        QVERIFY(w.addButton()->isEnabled());
+    }
+
     // "Sepete Ekle" sends each ready line with the quantity dialog's call
     // and values, changes the basket line of a stock already in it, and
     // keeps in the list, with its reason, every line that did not go in:
@@ -311,7 +336,7 @@ private slots:
         // on a 1366 × 768 screen, less the taskbar
         w.resize(1366, 728);
         QTest::qWait(50);
-        QVERIFY(w.grab().save(QStringLiteral(VARKO_SCREENSHOTS "/hizlisiparis-1366.png")));
+        QVERIFY(w.grab().save(QStringLiteral(VARKO_SCREENSHOTS "/hizlisiparis-1366x768.png")));
     }
 
 private:
