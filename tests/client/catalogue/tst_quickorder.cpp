@@ -339,6 +339,43 @@ private slots:
         QVERIFY(w.grab().save(QStringLiteral(VARKO_SCREENSHOTS "/hizlisiparis-1366x768.png")));
     }
 
+    // The whole way, as a dealer goes it: twenty codes copied from a
+    // spreadsheet, Ctrl+V on the stock list, one click on "Sepete Ekle";
+    // the window closes and the basket shows them. (Last: from here on the
+    // host opens the window for every paste.)
+    void twentyCodesPastedGoInWithOneClick()
+    {
+        emptyBasket();
+        const Reply<wire::Table> found = session().callAndWait(
+            [](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+                return proxy.StokAraGetirBelvo(u"FILTRESI"_s, bilgi);
+            });
+        QVERIFY(found.ok() && found.value().rowCount() >= 20);
+        QStringList rows;
+        for (int row = 0; row < 20; ++row)
+            rows << found.value().stringValue(row, found.value().indexOf(u"BARKOD")) + u"\t"_s
+                        + QString::number(1 + row % 3);
+        QGuiApplication::clipboard()->setText(rows.join(u'\n'));
+
+        installQuickOrder(*m_f->host, *m_f->sepet);
+        int clicks = 0;
+        whenModal<QuickOrderWindow>([&](QuickOrderWindow *w) {
+            QVERIFY(QTest::qWaitFor([&] { return !w->isWorking(); }, 20000));
+            QTest::mouseClick(w->addButton(), Qt::LeftButton);
+            ++clicks;
+        });
+        m_f->host->showPage(PageHost::StockList);
+        m_f->host->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_f->host->window()));
+        m_f->stok->grid()->view()->setFocus();
+        QTest::keySequence(m_f->stok->grid()->view(), QKeySequence::Paste);
+        QCOMPARE(clicks, 1);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(m_f->host->shownPage(), PageHost::Basket);
+        QCOMPARE(m_f->sepet->sepetVerisi().recordCount(), 20);
+        QCOMPARE(m_f->caption(PageHost::Basket), u"20=Sepet"_s);
+    }
+
 private:
     std::unique_ptr<ShopFixture> m_f;
     QList<DemoStock> m_stocks;
