@@ -2,6 +2,7 @@
 
 #include "bannerstrips.h"
 #include "busyindicator.h"
+#include "errorreport.h"
 #include "girisform.h"
 #include "messages.h"
 #include "pictures.h"
@@ -14,11 +15,13 @@
 
 #include "client/server/webaddresses.h"
 #include "client/widgets/gifresim.h"
+#include "client/widgets/gridlayoutstore.h"
 #include "client/widgets/style.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,6 +212,11 @@ QMenu *TForm1::buildGeneralMenu()
     m_raporlar->setObjectName(u"R1"_s);
     m_raporlar->setVisible(false);
     connect(m_raporlar, &QAction::triggered, m_host, &PageHost::reportsRequested);
+    // an entry of our own, after the fixed ones
+    menu->addSeparator();
+    QAction *quickOrder = menu->addAction(u"Hızlı Sipariş"_s);
+    quickOrder->setObjectName(u"hizliSiparis"_s);
+    connect(quickOrder, &QAction::triggered, m_host, [this] { emit m_host->quickOrderRequested(QString()); });
     return menu;
 }
 
@@ -279,10 +287,25 @@ bool TForm1::GirisYap()
         process::end(0);
         return false;
     }
+    followGridLayouts();
     KullaniciTipiUygula(m_session.sbilgi().MusteriTipi());
     // what the user types first is a search
     m_araedit->setFocus();
     return true;
+}
+
+void TForm1::followGridLayouts()
+{
+    // the user's own column layouts, beside "ayar.ini" but never in it
+    delete m_gridLayouts;
+    m_gridLayouts = new widgets::GridLayoutStore(QDir(VeriKlasoruAl()).filePath(u"kolonduzeni.json"_s),
+                                                 m_session.sbilgi().ADI(), this);
+    // told once: the layouts are a comfort, the work goes on without them
+    connect(m_gridLayouts, &widgets::GridLayoutStore::saveFailed, this, [told = false](const QString &error) mutable {
+        if (!std::exchange(told, true))
+            errorreport::show(u"Sütun düzeni kaydedilemedi: "_s + error);
+    });
+    m_gridLayouts->followGrids();
 }
 
 void TForm1::KullaniciTipiUygula(int musteriTipi)

@@ -77,4 +77,7 @@ signals:
     void reportsRequested();
     void mailRequested();
     void passwordChangeRequested();
+    // "Hızlı Sipariş": the general menu's entry (no list yet), or Ctrl+V on
+    // the stock list with the clipboard's text
+    void quickOrderRequested(const QString &list);
 };

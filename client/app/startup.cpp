@@ -6,6 +6,7 @@
 #include "client/account/cariekstre.h"
 #include "client/account/sanalpos.h"
 #include "client/catalogue/hareketstok.h"
+#include "client/catalogue/quickorderwindow.h"
 #include "client/catalogue/shopwindow.h"
 #include "client/catalogue/stoklistesi.h"
 #include "client/messaging/messaging.h"
@@ -45,4 +46,5 @@ void installPages(TForm1 &window)
     // the shop window: new and campaign stocks, announcements, and the
     // opening advertisements after the start-up loads
     installShopWindow(host, *basket);
+    installQuickOrder(host, *basket);
 }

@@ -9,6 +9,7 @@
 #include "client/app/pictures.h"
 #include "client/app/session.h"
 #include "client/app/tabbadge.h"
+#include "client/catalogue/basketcalls.h"
 #include "client/catalogue/stokayarinti.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/excelexport.h"
@@ -304,17 +305,9 @@ void BasketPage::writeTotals()
 void BasketPage::SepeteEkle(const widgets::DataSet &kaynak, int record, double miktar, double fiyat, double ind1,
                             double ind2, double ind3, double ind4)
 {
-    auto field = [&](QStringView name) { return kaynak.value(record, name); };
-    const int stokno = field(u"STOK_STOKNO").toInt();
-    const QString barkod = field(u"BARKOD").toString();
-    const QString adi = field(u"ADI").toString();
-    const double kdv = double(field(u"KDV").toInt());
-    const int kampanya = field(u"K").toInt();
+    const BasketLine line = lineToAdd(kaynak, record, miktar, fiyat, {ind1, ind2, ind3, ind4});
     const Reply<int> added = m_host.session().callAndWait(
-        [=](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
-            return proxy.SepetEkle2(bilgi, bilgi.CARINO(), stokno, barkod, adi, miktar, kdv, fiyat, ind1,
-                                    bilgi.Sirano(), kampanya, ind2, ind3, ind4);
-        });
+        [line](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return sendAdd(proxy, bilgi, line); });
     if (!added.ok())
         return;
     if (added.value() != 1) {
@@ -326,21 +319,14 @@ void BasketPage::SepeteEkle(const widgets::DataSet &kaynak, int record, double m
 
 void BasketPage::SepetSatirGuncelle(int sirano, double miktar, double fiyat)
 {
-    const int line = m_sepet.locate(u"SIRANO", sirano);
-    if (line < 0)
+    const int row = m_sepet.locate(u"SIRANO", sirano);
+    if (row < 0)
         return;
     // the line keeps its stored rates; only quantity and price change
-    const QString barkod = m_sepet.displayText(line, u"BARKOD");
-    const QString stokadi = m_sepet.displayText(line, u"STOKADI");
-    const double kdv = double(m_sepet.value(line, u"KDV").toInt());
-    const double ind1 = m_sepet.value(line, u"INDIRIMORANI1").toDouble();
-    const double ind2 = m_sepet.value(line, u"INDIRIMORANI2").toDouble();
-    const double ind3 = m_sepet.value(line, u"INDIRIMORANI3").toDouble();
-    const double ind4 = m_sepet.value(line, u"INDIRIMORANI4").toDouble();
+    const BasketLine line = lineToChange(m_sepet, row, miktar, fiyat);
     const Reply<int> changed = m_host.session().callAndWait(
-        [=](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
-            return proxy.SepetGuncelle2(bilgi, bilgi.CARINO(), 0, barkod, stokadi, miktar, kdv, fiyat, ind1,
-                                        bilgi.Sirano(), sirano, ind2, ind3, ind4);
+        [line, sirano](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            return sendChange(proxy, bilgi, sirano, line);
         });
     if (!changed.ok())
         return;

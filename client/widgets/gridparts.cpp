@@ -317,7 +317,8 @@ GridView::GridView(DataGrid *grid)
     setRootIsDecorated(false);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // several rows with Shift or Ctrl, for Ctrl+C; actions take the focused one
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setItemsExpandable(true);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTableView>
 #include <QTreeView>
 
 // What the person at the screen cannot read: numbers, quantities and dates
@@ -97,13 +98,46 @@ inline QStringList clippedTexts(const QString &where, const QWidget &window)
     return out;
 }
 
-// everything above, for every grid shown in the window
+// the numeric cells of a plain table (not a data grid) that do not fit
+inline QStringList clippedTableCells(const QString &where, const QTableView &table)
+{
+    QStringList out;
+    const QAbstractItemModel *model = table.model();
+    if (!model)
+        return out;
+    const int margin = table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    const QRect shown = table.viewport()->rect();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QRect cell = table.visualRect(index);
+            if (table.isColumnHidden(column) || !cell.isValid() || !shown.intersects(cell))
+                continue;
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty() || !looksNumeric(text))
+                continue;
+            const int needed = table.fontMetrics().horizontalAdvance(text) + 2 * margin;
+            if (needed > cell.width())
+                out << QStringLiteral("%1, \"%2\": \"%3\" needs %4 px, has %5")
+                           .arg(where, model->headerData(column, Qt::Horizontal).toString(), text)
+                           .arg(needed)
+                           .arg(cell.width());
+        }
+    }
+    return out;
+}
+
+// everything above, for every grid and table shown in the window
 inline QStringList clipped(const QString &where, const QWidget &window)
 {
     QStringList out;
     for (const widgets::DataGrid *grid : window.findChildren<widgets::DataGrid *>()) {
         if (grid->isVisibleTo(&window))
             out << clippedCells(where, *grid);
+    }
+    for (const QTableView *table : window.findChildren<QTableView *>()) {
+        if (table->isVisibleTo(&window))
+            out << clippedTableCells(where, *table);
     }
     out << clippedTexts(where, window);
     return out;

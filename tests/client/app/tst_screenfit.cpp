@@ -11,6 +11,7 @@
 #include "client/app/tabbadge.h"
 #include "client/app/startup.h"
 #include "client/catalogue/acilisreklam.h"
+#include "client/catalogue/quickorderwindow.h"
 #include "client/orders/tonaysip.h"
 #include "client/messaging/kullanicikayit.h"
 #include "client/messaging/mailform.h"
@@ -205,6 +206,22 @@ private slots:
         const auto stopRequesting = qScopeGuard([&] { delete requesting; });
         emit w.host().passwordChangeRequested();
         QTRY_VERIFY_WITH_TIMEOUT(requested, 10000);
+
+        // the quick order with a pasted list, every line searched
+        bool ordered = false;
+        QPointer<QTimer> ordering = whenModal<QuickOrderWindow>([&](QuickOrderWindow *d) {
+            ordered = true;
+            d->showMaximized();
+            QVERIFY(QTest::qWaitFor([&] { return !d->isWorking(); }, 20000));
+            QTest::qWait(100);
+            cut << screenfit::clipped(u"Hızlı Sipariş"_s, *d);
+            d->grab().save(QStringLiteral(VARKO_SCREENSHOTS "/fit-%1-Hızlı Sipariş-%2.png")
+                               .arg(sizeName(), QString::fromLatin1(QTest::currentDataTag())));
+            d->reject();
+        });
+        const auto stopOrdering = qScopeGuard([&] { delete ordering; });
+        emit w.host().quickOrderRequested(u"FREN\t2\nFILTRESI 3\nbilinmeyen-kod 1\n"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(ordered, 10000);
 
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
