@@ -192,9 +192,8 @@ bool ServerAddress::isServerAddress(const QString &location)
 ServerAddress ServerAddress::parse(const QString &location)
 {
     const QUrl url(location, QUrl::StrictMode);
-    const auto refuse = [&location](const QString &why) {
-        return Refusal(u"Veritabanı adresi okunamadı (%1): %2"_s.arg(why, location));
-    };
+    // the address itself is not repeated: it may hold a password
+    const auto refuse = [](const QString &why) { return Refusal(u"Veritabanı adresi okunamadı: %1"_s.arg(why)); };
     if (!url.isValid() || !isServerAddress(location))
         throw refuse(u"postgresql://kullanıcı@sunucu[:kapı]/veritabanı bekleniyor"_s);
     ServerAddress a;

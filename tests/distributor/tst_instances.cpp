@@ -62,10 +62,49 @@ class TestInstances : public QObject
     }
 
 private slots:
+    void storeAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("shown"); // empty: refused
+        QTest::addColumn<QString>("options");
+        QTest::newRow("user, host, port, database")
+            << u"postgresql://varko@db.example:6432/varko"_s << u"postgresql://varko@db.example:6432/varko"_s << QString();
+        QTest::newRow("default port, short scheme")
+            << u"postgres://varko@db.example/varko"_s << u"postgresql://varko@db.example:5432/varko"_s << QString();
+        QTest::newRow("password never shown")
+            << u"postgresql://varko:s3cret@db.example/varko"_s << u"postgresql://varko@db.example:5432/varko"_s
+            << QString();
+        QTest::newRow("connection options")
+            << u"postgresql://varko@db.example/varko?sslmode=verify-full&connect_timeout=5"_s
+            << u"postgresql://varko@db.example:5432/varko"_s << u"sslmode=verify-full;connect_timeout=5"_s;
+        QTest::newRow("no database, the password not repeated")
+            << u"postgresql://varko:s3cret@db.example/"_s << QString() << QString();
+        QTest::newRow("an option that would end the list")
+            << u"postgresql://varko@db.example/varko?sslmode=require%3Bhost%3Devil"_s << QString() << QString();
+    }
+
+    // what the operator writes in --store, read and shown without secrets
+    void storeAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, shown);
+        QFETCH(QString, options);
+        QVERIFY(distributor::ServerAddress::isServerAddress(address));
+        try {
+            const distributor::ServerAddress a = distributor::ServerAddress::parse(address);
+            QVERIFY2(!shown.isEmpty(), "an address that must be refused was taken");
+            QCOMPARE(a.shown(), shown);
+            QCOMPARE(a.options, options);
+        } catch (const distributor::Refusal &e) {
+            QVERIFY2(shown.isEmpty(), qPrintable(e.message()));
+            QVERIFY(!e.message().contains(u"s3cret"_s));
+        }
+    }
+
     void initTestCase()
     {
         if (!TestStore::onPostgresql())
-            QSKIP("several instances share a PostgreSQL store only (VARKO_TEST_ENGINE=postgresql)");
+            return;
         shared = std::make_unique<TestStore>();
         one = std::make_unique<DistributorFixture>(*shared);
         two = std::make_unique<DistributorFixture>(*shared);
@@ -81,6 +120,8 @@ private slots:
 
     void whatOneWritesTheOtherReads()
     {
+        if (!shared)
+            QSKIP("several instances share a PostgreSQL store only (VARKO_TEST_ENGINE=postgresql)");
         QVERIFY(one->call(u"SepetHepsiniSil"_s, {DistributorFixture::object(dealer)}).ok);
         QVERIFY(two->call(u"SepetEkle2"_s, addArgs(1)).ok);
         const QList<int> throughTwo = basketThrough(*two);
@@ -106,6 +147,8 @@ private slots:
     // second must find the basket already ordered, not order it again.
     void oneBasketOrderedThroughBothGivesOneOrder()
     {
+        if (!shared)
+            QSKIP("several instances share a PostgreSQL store only (VARKO_TEST_ENGINE=postgresql)");
         QFETCH(bool, firstHolds);
         QVERIFY(one->call(u"SepetHepsiniSil"_s, {DistributorFixture::object(dealer)}).ok);
         for (int i = 0; i < 3; ++i)
@@ -156,6 +199,8 @@ private slots:
     // the other waits for it and finds it seeded (no second copy, no error)
     void instancesStartedTogetherSeedOnce()
     {
+        if (!shared)
+            QSKIP("several instances share a PostgreSQL store only (VARKO_TEST_ENGINE=postgresql)");
         const TestStore empty;
         distributor::Store first(empty.address());
         distributor::Store second(empty.address());
