@@ -848,9 +848,13 @@ QString dataSizeName(DataSize size)
 void seedStore(Store &store, DataSize size)
 {
     store.write([&](QSqlDatabase &db) {
+        // another instance on the same server may have seeded it meanwhile
+        if (store.hasSchema())
+            return;
         store.createTables(db);
         Seeder seeder{store, db, size};
         seeder.run();
+        store.catchUpKeys(db);
     });
 }
 

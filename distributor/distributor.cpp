@@ -40,6 +40,8 @@ QString Distributor::storeFileName(DataSize size)
 
 QString Distributor::storeFile() const
 {
+    if (!m_options.store.isEmpty())
+        return ServerAddress::parse(m_options.store).shown();
     return QDir(m_options.dataFolder).filePath(storeFileName(m_options.size));
 }
 
@@ -53,7 +55,7 @@ bool Distributor::start(QString *error)
     if (m_options.dataFolder.isEmpty() || !QDir().mkpath(m_options.dataFolder))
         return fail(u"Veri klasörü oluşturulamadı: %1"_s.arg(m_options.dataFolder));
     try {
-        m_store = std::make_unique<Store>(storeFile());
+        m_store = std::make_unique<Store>(m_options.store.isEmpty() ? storeFile() : m_options.store);
         if (!m_store->hasSchema())
             seedStore(*m_store, m_options.size);
         const int version = m_store->schemaVersion();

@@ -25,6 +25,9 @@ struct DistributorOptions
     quint16 port = 9090;    // application server; 0: chosen by the system
     quint16 webPort = 8080; // web server; 0: chosen by the system
     QString dataFolder;     // holds the store file; created when missing
+    // empty: an SQLite file in dataFolder; or a postgresql:// address of
+    // a database that other instances may share (see Store)
+    QString store;
     DataSize size = DataSize::Small;
     QHostAddress listen = QHostAddress(QHostAddress::LocalHost);
     // device identifier → demo user name (FADI), registered at start
@@ -85,6 +88,7 @@ public:
     int connectionCount() const;
     int webConnectionCount() const;
     quint16 webPort() const { return m_webPort; }
+    // the SQLite file, or the server address without its password
     QString storeFile() const;
     Service &service() { return *m_service; }
     Store &store() { return *m_store; }

@@ -2,6 +2,7 @@
 #include "distributor/distributor.h"
 #include "distributor/service.h"
 #include "distributor/stopsignals.h"
+#include "distributor/store.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -73,6 +74,11 @@ int main(int argc, char **argv)
     const QCommandLineOption webPort(u"web-port"_s, u"Web server port (default 8080)."_s, u"port"_s, u"8080"_s);
     const QCommandLineOption data(u"data"_s, u"Folder of the store file."_s, u"folder"_s,
                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QCommandLineOption store(
+        u"store"_s,
+        u"The store: an SQLite file in --data (default), or a PostgreSQL database that several distributors may "
+        "share, postgresql://user@host[:port]/database (password from PGPASSWORD or ~/.pgpass); seeded when empty."_s,
+        u"address"_s);
     const QCommandLineOption size(u"size"_s, u"Demo catalogue: small (1 500 stocks), large (200 000) or huge (1 000 000)."_s,
                                   u"small|large|huge"_s, u"small"_s);
     const QCommandLineOption listen(u"listen"_s, u"Address to listen on (default 127.0.0.1)."_s, u"address"_s,
@@ -82,7 +88,7 @@ int main(int argc, char **argv)
         u"id=user"_s);
     const QCommandLineOption showOutbox(
         u"show-outbox"_s, u"Print the latest 50 mails and requests kept in the store's outbox, then exit."_s);
-    parser.addOptions({port, webPort, data, size, listen, registerDevice, showOutbox});
+    parser.addOptions({port, webPort, data, store, size, listen, registerDevice, showOutbox});
 
     distributor::DistributorOptions o;
     wire::ServerLimits &l = o.limits;
@@ -145,6 +151,11 @@ int main(int argc, char **argv)
         return 2;
     }
     o.dataFolder = parser.value(data);
+    o.store = parser.value(store);
+    if (!o.store.isEmpty() && !distributor::ServerAddress::isServerAddress(o.store)) {
+        std::fprintf(stderr, "--store must be a postgresql:// address; the SQLite file lives in --data\n");
+        return 2;
+    }
     if (parser.value(size) == u"large"_s)
         o.size = distributor::DataSize::Large;
     else if (parser.value(size) == u"huge"_s)
@@ -167,8 +178,10 @@ int main(int argc, char **argv)
     }
 
     if (parser.isSet(showOutbox)) {
-        const QString file = QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
-        if (!QFileInfo::exists(file)) {
+        const QString file = !o.store.isEmpty()
+                                 ? o.store
+                                 : QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
+        if (o.store.isEmpty() && !QFileInfo::exists(file)) {
             std::fprintf(stderr, "No store at %s: start the distributor first.\n", qPrintable(file));
             return 1;
         }

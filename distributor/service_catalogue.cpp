@@ -310,10 +310,11 @@ wire::Value Service::AcilisEkranlarVer2(const Args &)
 }
 
 // The tab counters. The request's customer and user type come in as a
-// one-row table the counts refer to.
+// one-row table the counts refer to (typed: PostgreSQL takes an untyped
+// value for a text).
 const AnswerTable &answers::tabCounters()
 {
-    static const AnswerTable table(u"FROM (SELECT ? AS CARINO, ? AS TIP) R"_s, {
+    static const AnswerTable table(u"FROM (SELECT CAST(? AS INTEGER) AS CARINO, CAST(? AS INTEGER) AS TIP) R"_s, {
         sqlField(intField(u"SEPET"_s), u"(SELECT COUNT(*) FROM SEPET B WHERE B.CARINO = R.CARINO)"_s),
         sqlField(intField(u"YENI"_s), u"(SELECT COUNT(*) FROM STOK S WHERE S.YENI = 1)"_s),
         // a dealer without campaigns (type 4) has none

@@ -16,7 +16,8 @@ struct StockMatch
 // Everything that differs between SQL engines, in one place. The store and
 // the service write portable SQL (bound values, LIKE ... ESCAPE, LIMIT,
 // RETURNING, ||) and take from here only what cannot be written portably.
-// A move to PostgreSQL adds a dialect with driver "QPSQL" and its types.
+// Names are never quoted: PostgreSQL folds them to lower case, SQLite
+// ignores their case, so the upper-case names of the code meet both.
 struct SqlDialect
 {
     QString driver;            // Qt SQL driver name
@@ -24,12 +25,16 @@ struct SqlDialect
     QString keyType;           // integer primary key that numbers itself
     QString realType;          // 64-bit float
     QString blobType;          // bytes
-    QString beginWrite;        // starts a transaction that writes
+    // start a transaction that writes; it holds the store's one write lock
+    // until it ends, so writers of every process take turns
+    QStringList beginWrite;
     QStringList sessionSetup;  // statements run once per new connection
 
     // The stock search index over STOK.ARAMA, the stock's search words
     // (see searchWordLine): a word is found by any prefix.
-    QString searchIndexAdd;        // adds one stock: binds its number, then its words
+    // adds one stock: binds its number, then its words; empty where the
+    // engine keeps the index up to date itself
+    QString searchIndexAdd;
     QStringList seedingBegin;      // run on the seeding connection before the stocks
     // Run after the stocks are in, in the same transaction: creates the
     // index and fills it from STOK.ARAMA in one pass. (An FTS5 table that
@@ -41,10 +46,16 @@ struct SqlDialect
     // most `limit` of them, answered by the index.
     StockMatch (*matchingStocks)(const QStringList &terms, int limit) = nullptr;
 
+    // Run for each table with a numbering key ({KEY}) after rows were
+    // inserted with their numbers given (the demo data): %1 the table, %2
+    // the key. Empty where the engine numbers on from the highest key.
+    QString keyCatchUp;
+
     // replaces {KEY}, {REAL} and {BLOB} in a table definition
     QString ddl(const QString &statement) const;
 };
 
 const SqlDialect &sqliteDialect();
+const SqlDialect &postgresqlDialect();
 
 } // namespace distributor

@@ -1,6 +1,9 @@
 #include "store.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -115,12 +118,29 @@ const char *const kTables[] = {
 
 } // namespace
 
+namespace {
+
+// PostgreSQL prepares only queries and row changes; a transaction's begin
+// and end, a table's definition and the like are run as they are
+bool isPreparable(const QString &sql)
+{
+    static const QRegularExpression rowStatement(u"^\\s*(SELECT|INSERT|UPDATE|DELETE|VALUES|WITH)\\b"_s,
+                                                 QRegularExpression::CaseInsensitiveOption);
+    return rowStatement.match(sql).hasMatch();
+}
+
+} // namespace
+
 Query::Query(const QSqlDatabase &db, const QString &sql)
     : m_query(db)
     , m_sql(sql)
+    , m_direct(!isPreparable(sql))
 {
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql))
+    // PostgreSQL streams a forward-only result over the connection, and the
+    // next statement on it drops the rest: the service reads one result
+    // while it asks another, so there the whole result is taken at once
+    m_query.setForwardOnly(db.driverName() != u"QPSQL"_s);
+    if (!m_direct && !m_query.prepare(sql))
         throw Refusal(u"Veritabanı hatası: %1 (%2)"_s.arg(m_query.lastError().text(), sql.left(80)));
 }
 
@@ -136,7 +156,9 @@ Query &Query::bind(const QVariant &value)
 
 Query &Query::exec()
 {
-    if (!m_query.exec())
+    if (m_direct && !m_query.boundValues().isEmpty())
+        throw Refusal(u"Veritabanı hatası: değer bağlanamayan komut (%1)"_s.arg(m_sql.left(80)));
+    if (!(m_direct ? m_query.exec(m_sql) : m_query.exec()))
         throw Refusal(u"Veritabanı hatası: %1 (%2)"_s.arg(m_query.lastError().text(), m_sql.left(80)));
     m_columns.clear();
     m_columnsKnown = false;
@@ -162,11 +184,56 @@ int Query::column(QStringView name) const
     return found;
 }
 
-Store::Store(const QString &filePath, const SqlDialect &dialect)
-    : m_filePath(filePath)
-    , m_dialect(dialect)
+bool ServerAddress::isServerAddress(const QString &location)
+{
+    return location.startsWith(u"postgresql://"_s) || location.startsWith(u"postgres://"_s);
+}
+
+ServerAddress ServerAddress::parse(const QString &location)
+{
+    const QUrl url(location, QUrl::StrictMode);
+    // the address itself is not repeated: it may hold a password
+    const auto refuse = [](const QString &why) { return Refusal(u"Veritabanı adresi okunamadı: %1"_s.arg(why)); };
+    if (!url.isValid() || !isServerAddress(location))
+        throw refuse(u"postgresql://kullanıcı@sunucu[:kapı]/veritabanı bekleniyor"_s);
+    ServerAddress a;
+    a.host = url.host();
+    a.port = url.port(5432);
+    a.user = url.userName();
+    a.password = url.password();
+    a.database = url.path().mid(1);
+    if (a.database.isEmpty() || a.database.contains(u'/'))
+        throw refuse(u"veritabanı adı yok"_s);
+    QStringList options;
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        // libpq's own syntax: a value with a blank or a ; would end it
+        if (key.isEmpty() || value.contains(u';') || value.contains(u' ') || key.contains(u'='))
+            throw refuse(u"geçersiz seçenek %1"_s.arg(key));
+        if (key == u"host"_s) // a folder of the server's Unix socket
+            a.host = value;
+        else
+            options << key + u'=' + value;
+    }
+    a.options = options.join(u';');
+    return a;
+}
+
+QString ServerAddress::shown() const
+{
+    return u"postgresql://%1@%2:%3/%4"_s.arg(user, host.isEmpty() ? u"localhost"_s : host).arg(port).arg(database);
+}
+
+Store::Store(const QString &location)
+    : m_filePath(ServerAddress::isServerAddress(location) ? QString() : location)
+    , m_server(ServerAddress::isServerAddress(location) ? ServerAddress::parse(location) : ServerAddress())
+    , m_dialect(ServerAddress::isServerAddress(location) ? postgresqlDialect() : sqliteDialect())
     , m_connectionPrefix(u"varko-store-%1-"_s.arg(g_storeSerial.fetchAndAddRelaxed(1)))
 {}
+
+QString Store::location() const
+{
+    return m_filePath.isEmpty() ? m_server.shown() : m_filePath;
+}
 
 Store::~Store() = default;
 
@@ -177,8 +244,25 @@ QSqlDatabase Store::connection(bool forWriting)
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name, false);
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driver, name);
-    db.setDatabaseName(m_filePath);
-    db.setConnectOptions(m_dialect.connectOptions);
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw Refusal(u"Veritabanı sürücüsü %1 yok (PostgreSQL için libqt6sql6-psql paketi gerekir)."_s.arg(
+            m_dialect.driver));
+    }
+    QStringList options{m_dialect.connectOptions};
+    if (m_filePath.isEmpty()) {
+        db.setHostName(m_server.host);
+        db.setPort(m_server.port);
+        db.setUserName(m_server.user);
+        db.setPassword(m_server.password);
+        db.setDatabaseName(m_server.database);
+        if (!m_server.options.isEmpty())
+            options << m_server.options;
+    } else {
+        db.setDatabaseName(m_filePath);
+    }
+    db.setConnectOptions(options.join(u';'));
     if (!db.open()) {
         const QString reason = db.lastError().text();
         db = QSqlDatabase();
@@ -212,6 +296,18 @@ void Store::createTables(QSqlDatabase &db)
     for (const char *statement : kTables)
         Query(db, m_dialect.ddl(QString::fromLatin1(statement))).exec();
     Query(db, u"INSERT INTO SURUM (SURUM) VALUES (?)"_s).bind(kSchemaVersion).exec();
+}
+
+void Store::catchUpKeys(QSqlDatabase &db)
+{
+    if (m_dialect.keyCatchUp.isEmpty())
+        return;
+    static const QRegularExpression numbered(u"^CREATE TABLE (\\w+) \\((\\w+) \\{KEY\\}"_s);
+    for (const char *statement : kTables) {
+        const QRegularExpressionMatch m = numbered.match(QString::fromLatin1(statement));
+        if (m.hasMatch())
+            Query(db, m_dialect.keyCatchUp.arg(m.captured(1), m.captured(2))).exec().next();
+    }
 }
 
 } // namespace distributor

@@ -61,25 +61,49 @@ public:
 private:
     QSqlQuery m_query;
     QString m_sql;
+    bool m_direct; // run unprepared: a statement that takes no values
     // result column by case-folded name, -1 for a name held twice; made
     // on the first read by name after exec()
     mutable QHash<QString, int> m_columns;
     mutable bool m_columnsKnown = false;
 };
 
-// The distributor's database: one file, one connection per thread (a Qt
-// SQL connection belongs to the thread that opened it).
+// Where a PostgreSQL store is: postgresql://user[:password]@host[:port]/db,
+// options of the connection (sslmode=require, ...) as query items. Without
+// a password libpq looks in PGPASSWORD and ~/.pgpass.
+struct ServerAddress
+{
+    QString host;     // empty: the local server's Unix socket
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+    QString options;  // key=value;key=value
+
+    // true for a postgresql:// or postgres:// address
+    static bool isServerAddress(const QString &location);
+    // refuses an address it cannot read, saying why
+    static ServerAddress parse(const QString &location);
+    // the address without its password, for messages
+    QString shown() const;
+};
+
+// The distributor's database: an SQLite file, or a PostgreSQL database that
+// several distributor processes may share. One connection per thread and
+// use (a Qt SQL connection belongs to the thread that opened it).
 class Store
 {
 public:
     static constexpr int kSchemaVersion = 3;
 
-    explicit Store(const QString &filePath, const SqlDialect &dialect = sqliteDialect());
+    // location: an SQLite file path or a postgresql:// address
+    explicit Store(const QString &location);
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
-    const QString &filePath() const { return m_filePath; }
+    // the file, or the server address without its password
+    QString location() const;
     const SqlDialect &dialect() const { return m_dialect; }
 
     // the calling thread's connection, opened on first use
@@ -91,10 +115,13 @@ public:
     int schemaVersion();
     // creates every table; called inside the write that seeds the store
     void createTables(QSqlDatabase &db);
+    // after rows were inserted with their keys given: new rows are
+    // numbered on from the highest key
+    void catchUpKeys(QSqlDatabase &db);
 
     // Runs fn in one write transaction: committed when fn returns, rolled
     // back when it throws. Writers are serialised in this process; the
-    // dialect's begin statement makes other processes wait for the lock.
+    // dialect's begin statements make other processes wait for the lock.
     template<class F>
     auto write(F &&fn) -> decltype(fn(std::declval<QSqlDatabase &>()))
     {
@@ -103,8 +130,9 @@ public:
         // connection holds an old snapshot, and a write begun on top of it
         // would fail at once instead of waiting for the lock.
         QSqlDatabase db = connection(true);
-        Query(db, m_dialect.beginWrite).exec();
         try {
+            for (const QString &statement : m_dialect.beginWrite)
+                Query(db, statement).exec();
             if constexpr (std::is_void_v<decltype(fn(db))>) {
                 fn(db);
                 Query(db, QStringLiteral("COMMIT")).exec();
@@ -123,7 +151,8 @@ public:
 private:
     QSqlDatabase connection(bool forWriting);
 
-    QString m_filePath;
+    QString m_filePath;     // SQLite
+    ServerAddress m_server; // PostgreSQL
     const SqlDialect &m_dialect;
     QString m_connectionPrefix;
     QMutex m_writeMutex;

@@ -621,11 +621,11 @@ private slots:
     // a newcomer registers his own workstation as one of the demo users
     void registeredDeviceSignsInAsTheDemoUser()
     {
-        QTemporaryDir dir;
+        const TestStore store;
         distributor::DistributorOptions o;
         o.port = 0;
         o.webPort = 0;
-        o.dataFolder = dir.path();
+        store.applyTo(o);
         o.registrations = {{u"WD-MY-DISK-1"_s, u"TEMSILCI"_s}};
         {
             distributor::Distributor d(o);

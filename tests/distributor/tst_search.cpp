@@ -54,7 +54,8 @@ void insertStock(QSqlDatabase &db, const distributor::SqlDialect &dialect, int s
         .bind(texts.value(2))
         .bind(words)
         .exec();
-    Query(db, dialect.searchIndexAdd).bind(stokno).bind(words).exec();
+    if (!dialect.searchIndexAdd.isEmpty())
+        Query(db, dialect.searchIndexAdd).bind(stokno).bind(words).exec();
 }
 
 } // namespace

@@ -35,6 +35,8 @@ int serve(int argc, char **argv)
     o.port = 0;
     o.webPort = 0;
     o.dataFolder = QString::fromLocal8Bit(argv[2]);
+    if (argc >= 4)
+        o.store = QString::fromLocal8Bit(argv[3]);
     distributor::Distributor d(o);
     QString error;
     if (!d.start(&error)) {
@@ -108,14 +110,13 @@ private slots:
     {
         QFETCH(int, signal);
         const bool graceful = signal == SIGTERM;
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        const TestStore shared;
         wire::TSonucBilgisi dealer;
         Counts before;
         QList<Value> order;
         {
             // a store with two more selected lines in the dealer's basket
-            DistributorFixture prepare([&dir](distributor::DistributorOptions &o) { o.dataFolder = dir.path(); });
+            DistributorFixture prepare(shared);
             dealer = prepare.session(kDealer);
             Query q(prepare.server().store().database(), u"SELECT STOKNO, BARKOD FROM STOK ORDER BY STOKNO LIMIT 2"_s);
             q.exec();
@@ -139,7 +140,7 @@ private slots:
 
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), {u"--serve"_s, dir.path()});
+        child.start(QCoreApplication::applicationFilePath(), {u"--serve"_s, shared.folder(), shared.address()});
         QVERIFY(child.waitForStarted());
         QByteArray out;
         const QByteArray portLine = lineFrom(child, "PORT ", out);
@@ -165,7 +166,7 @@ private slots:
         QVERIFY(child.waitForFinished(15000));
         out += child.readAllStandardOutput();
 
-        distributor::Store store(QDir(dir.path()).filePath(distributor::Distributor::storeFileName(distributor::DataSize::Small)));
+        distributor::Store store(shared.location());
         const Counts after = countsIn(store);
         if (graceful) {
             // the order in flight was finished and answered before the end
@@ -187,7 +188,7 @@ private slots:
         }
 
         // the distributor starts again on the store it left
-        DistributorFixture again([&dir](distributor::DistributorOptions &o) { o.dataFolder = dir.path(); });
+        DistributorFixture again(shared);
         QCOMPARE(again.call(u"SiparisKaydet"_s, order).ok, !graceful);
         const Counts last = countsIn(again.server().store());
         QCOMPARE(last.orders, before.orders + 1);
