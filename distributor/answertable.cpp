@@ -1,5 +1,12 @@
 #include "answertable.h"
 
+#include <wire/utf8check.h>
+
+#include <QSqlDriver>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace distributor {
@@ -25,6 +32,85 @@ void write(wire::PacketWriter &w, const wire::FieldDef &field, const QVariant &v
     case wire::FieldType::DateTime: w.dateTime(v.toDouble()); return; // OLE dates, as stored
     default: w.value(v); return;
     }
+}
+
+// The statement under a query that Qt's SQLite driver executed, or null
+// for another driver. Rows are then read from it directly: a QVariant made
+// for every cell of a 5,000-row answer cost more than the query itself.
+sqlite3_stmt *sqliteStatement(Query &query)
+{
+    const QSqlDriver *driver = query.raw().driver();
+    // only a query just executed: its statement then stands on the first row
+    if (!driver || driver->dbmsType() != QSqlDriver::SQLite || !query.raw().result() || !query.raw().isActive()
+        || !query.raw().isSelect() || query.raw().at() != QSql::BeforeFirstRow)
+        return nullptr;
+    const QVariant handle = query.raw().result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// A cell as Qt's SQLite driver gives it, for the values computed fields
+// read and for the conversions below that only QVariant makes.
+QVariant cellVariant(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default: break;
+    }
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(stmt, column));
+    return QVariant(QString(text, sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar))));
+}
+
+// The common cells straight from the statement, with the same outcome as
+// write() over cellVariant(); anything else goes through write().
+void writeCell(wire::PacketWriter &w, const wire::FieldDef &field, sqlite3_stmt *stmt, int column,
+               AnswerTable::Nulls nulls)
+{
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_NULL && nulls == AnswerTable::Nulls::Kept) {
+        w.null();
+        return;
+    }
+    const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    switch (field.type) {
+    case wire::FieldType::Integer:
+        if (type == SQLITE_INTEGER) {
+            w.integer(qint32(sqlite3_column_int64(stmt, column)));
+            return;
+        }
+        break;
+    case wire::FieldType::Float:
+        if (number) {
+            w.real(sqlite3_column_double(stmt, column));
+            return;
+        }
+        break;
+    case wire::FieldType::DateTime:
+        if (number) {
+            w.dateTime(sqlite3_column_double(stmt, column));
+            return;
+        }
+        break;
+    case wire::FieldType::String:
+        if (type == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+            const int size = sqlite3_column_bytes(stmt, column);
+            // stored bytes that are no UTF-8 are mended by the UTF-16 read
+            if (text && wire::isValidUtf8Bulk(text, size)) {
+                w.utf8Text(text, size);
+                return;
+            }
+        }
+        break;
+    default: break;
+    }
+    write(w, field, cellVariant(stmt, column), nulls);
 }
 
 } // namespace
@@ -166,6 +252,7 @@ public:
     RowMaker(const AnswerTable &table, Query &query, const QVariantHash &request)
         : m_table(table)
         , m_query(query)
+        , m_statement(sqliteStatement(query))
         , m_made(table.m_columns.size(), false)
         , m_computed(table.m_columns.size())
         , m_previous(table.m_columns.size())
@@ -182,9 +269,23 @@ public:
         // holds is stale until made again, as m_made says
         if (m_started)
             m_previous.swap(m_computed);
+        const bool first = !m_started;
         m_started = true;
         m_made.fill(false);
-        return m_query.next();
+        if (!m_statement)
+            return m_query.next();
+        // the driver's exec() has stepped onto the first row already, or
+        // reset the statement when there was none
+        if (first)
+            return sqlite3_stmt_busy(m_statement) != 0;
+        const int step = sqlite3_step(m_statement);
+        if (step == SQLITE_ROW)
+            return true;
+        if (step != SQLITE_DONE)
+            throw Refusal(u"Veritabanı hatası: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)))));
+        // the query forgets the rows read past it, so it cannot hand them out again
+        m_query.raw().finish();
+        return false;
     }
 
     QVariant value(int column)
@@ -192,7 +293,9 @@ public:
         const AnswerColumn &c = m_table.m_columns[column];
         switch (c.kind) {
         case AnswerColumn::Kind::Sql:
-        case AnswerColumn::Kind::SqlValue: return m_query.value(m_resultColumns[column]);
+        case AnswerColumn::Kind::SqlValue:
+            return m_statement ? cellVariant(m_statement, m_resultColumns[column])
+                               : m_query.value(m_resultColumns[column]);
         case AnswerColumn::Kind::Constant:
         case AnswerColumn::Kind::Request: return m_fixed[column];
         case AnswerColumn::Kind::Computed: break;
@@ -204,12 +307,23 @@ public:
         return m_computed[column];
     }
 
+    // writes a sent field's cell of the current row
+    void write(wire::PacketWriter &w, int column)
+    {
+        const AnswerColumn &c = m_table.m_columns[column];
+        if (m_statement && c.kind == AnswerColumn::Kind::Sql)
+            writeCell(w, c.field, m_statement, m_resultColumns[column], m_table.m_nulls);
+        else
+            distributor::write(w, c.field, value(column), m_table.m_nulls);
+    }
+
     QVariant previous(int column) const { return m_previous[column]; }
     const AnswerTable &table() const { return m_table; }
 
 private:
     const AnswerTable &m_table;
     Query &m_query;
+    sqlite3_stmt *m_statement; // not owned; null: rows come through m_query
     QList<int> m_resultColumns; // -1 for what is not selected
     QList<QVariant> m_fixed;    // constants and request values
     QList<bool> m_made;
@@ -240,7 +354,7 @@ QByteArray AnswerTable::packet(Query &query, const QVariantHash &request) const
     while (row.next()) {
         for (int i = 0; i < m_columns.size(); ++i) {
             if (m_columns[i].isSent())
-                write(w, m_columns[i].field, row.value(i), m_nulls);
+                row.write(w, i);
         }
     }
     return w.finish();

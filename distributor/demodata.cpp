@@ -10,6 +10,9 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -142,6 +145,102 @@ QString oemNumber(int style, QRandomGenerator &rng)
     default: return u"%1-%2%3"_s.arg(digits(5), digits(5), letter());
     }
 }
+
+// The rows of one INSERT statement, a value at a time. On SQLite each row
+// is bound straight into the driver's own connection, inside the seeding
+// transaction: QtSql's binding of a million rows took minutes. Other
+// engines get the rows through QtSql, kBatch to a statement.
+class BulkInsert
+{
+public:
+    // `head` is "INSERT INTO T (A, B, ...) VALUES "; `rows` how many follow
+    BulkInsert(QSqlDatabase &db, const QString &head, int columns, int rows)
+        : m_db(db)
+        , m_head(head)
+        , m_columns(columns)
+        , m_rowsLeft(rows)
+    {
+        const QVariant handle = db.driver()->handle();
+        if (db.driver()->dbmsType() == QSqlDriver::SQLite && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+            const QByteArray sql = (head + rowPlaceholders(1)).toUtf8();
+            if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
+                throw Refusal(u"Veritabanı hatası: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(connection))));
+        }
+    }
+    ~BulkInsert() { sqlite3_finalize(m_statement); }
+    BulkInsert(const BulkInsert &) = delete;
+    BulkInsert &operator=(const BulkInsert &) = delete;
+
+    BulkInsert &add(int v) { return m_statement ? bound(sqlite3_bind_int64(m_statement, ++m_bound, v)) : queued(v); }
+    BulkInsert &add(double v) { return m_statement ? bound(sqlite3_bind_double(m_statement, ++m_bound, v)) : queued(v); }
+    // a null text is stored as an empty one, as Query::bind does
+    BulkInsert &add(const QString &v)
+    {
+        if (!m_statement)
+            return queued(v);
+        static const char16_t empty = 0;
+        const void *text = v.isEmpty() ? static_cast<const void *>(&empty) : static_cast<const void *>(v.utf16());
+        return bound(sqlite3_bind_text16(m_statement, ++m_bound, text, int(v.size() * 2), SQLITE_TRANSIENT));
+    }
+
+    // ends the row begun by the add() calls before
+    void endRow()
+    {
+        if (m_bound != m_columns)
+            throw Refusal(u"Veritabanı hatası: satırda %1 değer var, %2 bekleniyor"_s.arg(m_bound).arg(m_columns));
+        m_bound = 0;
+        --m_rowsLeft;
+        if (m_statement) {
+            const int step = sqlite3_step(m_statement);
+            sqlite3_reset(m_statement);
+            if (step != SQLITE_DONE)
+                throw Refusal(u"Veritabanı hatası: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)))));
+            return;
+        }
+        if (++m_queuedRows < kBatch && m_rowsLeft > 0)
+            return;
+        Query q(m_db, m_head + rowPlaceholders(m_queuedRows));
+        for (const QVariant &v : std::as_const(m_queued))
+            q.bind(v);
+        q.exec();
+        m_queued.clear();
+        m_queuedRows = 0;
+    }
+
+private:
+    static constexpr int kBatch = 32;
+
+    QString rowPlaceholders(int rows) const
+    {
+        QStringList marks(m_columns, u"?"_s);
+        const QString row = u'(' + marks.join(u", "_s) + u')';
+        return QStringList(rows, row).join(u", "_s);
+    }
+
+    BulkInsert &bound(int result)
+    {
+        if (result != SQLITE_OK)
+            throw Refusal(u"Veritabanı hatası: %1"_s.arg(QString::fromUtf8(sqlite3_errstr(result))));
+        return *this;
+    }
+
+    BulkInsert &queued(const QVariant &v)
+    {
+        ++m_bound;
+        m_queued.append(v);
+        return *this;
+    }
+
+    QSqlDatabase &m_db;
+    QString m_head;
+    int m_columns;
+    int m_rowsLeft;
+    sqlite3_stmt *m_statement = nullptr;
+    int m_bound = 0;
+    QVariantList m_queued;
+    int m_queuedRows = 0;
+};
 
 struct Seeder
 {
@@ -309,23 +408,11 @@ void Seeder::stock()
     const int campaignEvery = qMax(1, stocks / campaignCount);
     for (const QString &statement : store.dialect().seedingBegin)
         prepare(statement).exec();
-    // many rows per statement: a million stocks bind their values in a few
-    // thousand statements; the search index is filled from them at the end
-    constexpr int kBatch = 32;
-    const QString head =
+    BulkInsert insert(db,
         u"INSERT INTO STOK (STOKNO, BARKOD, ADI, MARKA, MODEL, FINISHKOD, OEM1, OEM2, OEM3, OEM4, OEMNO,"
         " URETICIKODU, DIGERADI, OZELKOD, ANAGRUP, BIRIM, DPKOD, PKOD, KALAN, VERILENSIPARIS, DURUM, RESIM,"
-        " YENI, KAMPANYA, KDV, LISTEFIYAT, KAMPFIYAT, MARKAIND, KOLIADET, ARAMA) VALUES "_s;
-    const QString row = u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-    auto insertOf = [&](int rows) {
-        QStringList all;
-        for (int i = 0; i < rows; ++i)
-            all << row;
-        return prepare(head + all.join(u", "_s));
-    };
-    const int tail = stocks % kBatch;
-    Query full = insertOf(kBatch);
-    Query last = insertOf(qMax(1, tail));
+        " YENI, KAMPANYA, KDV, LISTEFIYAT, KAMPFIYAT, MARKAIND, KOLIADET, ARAMA) VALUES "_s,
+        30, stocks);
     listPrices.reserve(stocks);
     for (int i = 0; i < stocks; ++i) {
         const int stokno = i + 1;
@@ -371,40 +458,37 @@ void Seeder::stock()
         const double kdv = 20.0;
         const QString words = stockSearchWords({name, brand, model, english, special},
                                                {barkod, oem1, oem2, oem3, maker, finish});
-        const bool inTail = i >= stocks - tail;
-        Query &q = inTail ? last : full;
-        q.bind(stokno)
-            .bind(barkod)
-            .bind(name)
-            .bind(brand)
-            .bind(model)
-            .bind(finish)
-            .bind(oem1)
-            .bind(oem2)
-            .bind(oem3)
-            .bind(QString())
-            .bind(oem1)
-            .bind(maker)
-            .bind(english)
-            .bind(special)
-            .bind(QString::fromUtf16(kind.group))
-            .bind(kind.set ? u"Takım"_s : u"Adet"_s)
-            .bind(u"D%1"_s.arg(1 + i % 3))
-            .bind(u"%1-%2-%3"_s.arg(QChar(u'A' + char16_t(i % 8))).arg(1 + i % 40).arg(1 + i % 6))
-            .bind(double(kalan))
-            .bind(double(rng.bounded(4) == 0 ? 10 * (1 + rng.bounded(5)) : 0))
-            .bind(durum)
-            .bind(resim)
-            .bind(yeni)
-            .bind(kampanya)
-            .bind(kdv)
-            .bind(price)
-            .bind(campaignPrice)
-            .bind(brandDiscount(brand))
-            .bind(kind.box)
-            .bind(words);
-        if (i == stocks - 1 || (!inTail && (i + 1) % kBatch == 0))
-            q.exec();
+        insert.add(stokno)
+            .add(barkod)
+            .add(name)
+            .add(brand)
+            .add(model)
+            .add(finish)
+            .add(oem1)
+            .add(oem2)
+            .add(oem3)
+            .add(QString())
+            .add(oem1)
+            .add(maker)
+            .add(english)
+            .add(special)
+            .add(QString::fromUtf16(kind.group))
+            .add(kind.set ? u"Takım"_s : u"Adet"_s)
+            .add(u"D%1"_s.arg(1 + i % 3))
+            .add(u"%1-%2-%3"_s.arg(QChar(u'A' + char16_t(i % 8))).arg(1 + i % 40).arg(1 + i % 6))
+            .add(double(kalan))
+            .add(double(rng.bounded(4) == 0 ? 10 * (1 + rng.bounded(5)) : 0))
+            .add(durum)
+            .add(resim)
+            .add(yeni)
+            .add(kampanya)
+            .add(kdv)
+            .add(price)
+            .add(campaignPrice)
+            .add(brandDiscount(brand))
+            .add(kind.box)
+            .add(words);
+        insert.endRow();
         listPrices.append(price);
         kdvs.append(kdv);
         names.append(name);

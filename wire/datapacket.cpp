@@ -441,6 +441,17 @@ PacketWriter &PacketWriter::text(const QString &v)
     return *this;
 }
 
+PacketWriter &PacketWriter::utf8Text(const char *data, qsizetype size)
+{
+    beginCell(FieldType::String);
+    // a reader refuses the whole packet over one bad text
+    if (!isValidUtf8Bulk(data, size))
+        throw WireError(u"%1 sütununa geçersiz UTF-8 metin yazılamaz."_s.arg(m_fields[m_col].name));
+    appendVariable(data, size);
+    endCell();
+    return *this;
+}
+
 PacketWriter &PacketWriter::dateTime(double oleDate)
 {
     beginCell(FieldType::DateTime);

@@ -115,6 +115,8 @@ public:
     PacketWriter &real(double v);
     PacketWriter &boolean(bool v);
     PacketWriter &text(const QString &v);
+    // a text already in UTF-8; raises a WireError when it is not valid
+    PacketWriter &utf8Text(const char *data, qsizetype size);
     PacketWriter &dateTime(double oleDate);
     PacketWriter &dateTime(const QDateTime &v) { return dateTime(toOleDate(v)); }
     PacketWriter &blob(const QByteArray &v);

@@ -105,6 +105,16 @@ QString roundedDecimalText(double v, int decimals)
 
 double round2(double v)
 {
+    // every computed price passes here: the common case, as
+    // roundedDigitsFast decides it, without making and reading a text;
+    // n / 100.0 is the double nearest to the decimal, as reading it gives
+    const double scaled = std::fabs(v) * 100.0;
+    const double whole = std::floor(scaled);
+    if (scaled < 1e9 && std::fabs(scaled - whole - 0.5) >= 1e-6) {
+        const quint64 n = quint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
+        const double rounded = double(n) / 100.0;
+        return v < 0 && n != 0 ? -rounded : rounded;
+    }
     return roundedDecimalText(v, 2).toDouble();
 }
 

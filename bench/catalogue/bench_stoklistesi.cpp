@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -102,27 +103,47 @@ public:
         }
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuMs();
         const int type = event->type();
         const QByteArray name = receiver->metaObject()->className();
         const bool r = QApplication::notify(receiver, event);
         --m_depth;
         const double ms = clock.nsecsElapsed() / 1e6;
+        const double cpuMs = threadCpuMs() - cpuStart;
+        const QByteArray what = name + " event " + QByteArray::number(type);
         if (ms > m_longestMs) {
             m_longestMs = ms;
-            m_longestWhat = name + " event " + QByteArray::number(type);
+            m_longestWhat = what;
+        }
+        if (cpuMs > m_longestCpuMs) {
+            m_longestCpuMs = cpuMs;
+            m_longestCpuWhat = what;
         }
         return r;
+    }
+
+    // the time the UI thread itself ran, without the time other processes
+    // held its core
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     }
 
     void record(bool on) { m_recording = on; }
     double longestMs() const { return m_longestMs; }
     const QByteArray &longestWhat() const { return m_longestWhat; }
+    double longestCpuMs() const { return m_longestCpuMs; }
+    const QByteArray &longestCpuWhat() const { return m_longestCpuWhat; }
 
 private:
     int m_depth = 0;
     bool m_recording = false;
     double m_longestMs = 0;
     QByteArray m_longestWhat;
+    double m_longestCpuMs = 0;
+    QByteArray m_longestCpuWhat;
 };
 
 wire::Request searchRequest(const QByteArray &session, const QString &text)
@@ -154,8 +175,10 @@ void BM_EnterToFilledGrid(benchmark::State &state)
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         static_cast<TimedApplication *>(qApp)->record(true);
         QApplication::sendEvent(box, &enter);
+        // the thread sleeps until an event comes, as a real event loop
+        // does: a spinning wait would take a core from the work measured
         while (!box->isEnabled())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         const double seconds = clock.nsecsElapsed() / 1e9;
         longest = qMax(longest, beat.elapsed());
@@ -206,7 +229,7 @@ qint64 idleLongestGapMs(int ms)
     beat.start();
     heartbeat.start();
     while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return longest;
 }
 
@@ -349,6 +372,8 @@ int main(int argc, char **argv)
                     static_cast<long long>(idleGap));
         std::printf("  longest single event handled on the UI thread during the loads: %.1f ms (%s)\n",
                     app.longestMs(), app.longestWhat().constData());
+        std::printf("  the UI thread's own running time in its longest event: %.1f ms (%s)\n", app.longestCpuMs(),
+                    app.longestCpuWhat().constData());
     }
     return 0;
 }

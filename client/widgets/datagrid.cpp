@@ -624,8 +624,7 @@ void DataGrid::giveFiguresTheirWidth(const QList<int> &columns, QList<int> &widt
     for (int i = 0; i < columns.size(); ++i) {
         if (!m_model->holdsFigures(columns[i]))
             continue;
-        // QTreeView hides it; the view measures the rows it shows
-        const int needed = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(columns[i]);
+        const int needed = figureWidth(columns[i]);
         if (needed > widths[i]) {
             lacking += needed - widths[i];
             widths[i] = needed;
@@ -643,6 +642,43 @@ void DataGrid::giveFiguresTheirWidth(const QList<int> &columns, QList<int> &widt
         --widths[widest];
         --lacking;
     }
+}
+
+// The width the widest figure of a column needs, among the rows the view
+// would measure (those in view and around them, as many as the header's
+// precision). Only the longest texts are laid out: digits are equally wide,
+// so the widest figure is among them, and laying out every row's text
+// would hold the UI thread for tens of milliseconds after each load.
+int DataGrid::figureWidth(int column) const
+{
+    const auto *view = static_cast<const QAbstractItemView *>(m_view);
+    // grouped rows nest under their groups: the view walks them itself
+    if (m_view->model() != m_proxy)
+        return view->sizeHintForColumn(column);
+    const int rows = m_proxy->rowCount();
+    const int precision = m_header->resizeContentsPrecision();
+    const int count = precision > 0 ? qMin(rows, precision) : rows;
+    const int firstInView = qMax(0, m_view->indexAt(QPoint(0, 0)).row());
+    const int first = qMax(0, qMin(firstInView, rows - count));
+    constexpr int kMeasured = 8; // distinct texts of the longest length
+    qsizetype longest = -1;
+    QStringList texts;
+    QList<int> measuredRows;
+    for (int r = first; r < first + count; ++r) {
+        const QString text = m_proxy->index(r, column).data(Qt::DisplayRole).toString();
+        if (text.size() > longest) {
+            longest = text.size();
+            texts = {text};
+            measuredRows = {r};
+        } else if (text.size() == longest && measuredRows.size() < kMeasured && !texts.contains(text)) {
+            texts << text;
+            measuredRows << r;
+        }
+    }
+    int width = 0;
+    for (int r : std::as_const(measuredRows))
+        width = qMax(width, view->sizeHintForIndex(m_proxy->index(r, column)).width());
+    return width;
 }
 
 void DataGrid::bestFit()

@@ -209,6 +209,7 @@ private:
     void restoreExpansion();
     QModelIndex viewIndexOfRecord(int record, int column) const;
     void giveFiguresTheirWidth(const QList<int> &columns, QList<int> &widths) const;
+    int figureWidth(int column) const;
     void fitToContents();
     bool shownByDefaultOrChoice(int declared) const;
     void chooseColumnVisible(const QString &key, bool visible);

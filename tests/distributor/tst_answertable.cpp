@@ -157,6 +157,51 @@ private slots:
         QCOMPARE(t.stringValue(0, 0), u"ön"_s);
     }
 
+    // Every kind of stored value, read into every kind of field, travels
+    // as QtSql's own reading converts it, whether the rows come through
+    // the driver or straight from SQLite.
+    void storedValuesConvertAsQtSqlReadsThem_data()
+    {
+        QTest::addColumn<AnswerTable::Nulls>("nulls");
+        QTest::newRow("nulls as empty values") << AnswerTable::Nulls::AsEmpty;
+        QTest::newRow("nulls kept") << AnswerTable::Nulls::Kept;
+    }
+
+    void storedValuesConvertAsQtSqlReadsThem()
+    {
+        QFETCH(AnswerTable::Nulls, nulls);
+        // a column without a type keeps each value's own storage class
+        Query(db(), u"CREATE TEMP TABLE KARMA (NO INTEGER, V)"_s).exec();
+        Query(db(), u"INSERT INTO KARMA VALUES (1, 42), (2, 5000000000), (3, 2.5), (4, -1.5), (5, '12'),"
+                    " (6, 'Fren Balatası ön'), (7, NULL), (8, X'00FF41'), (9, CAST(X'41C328' AS TEXT)),"
+                    " (10, ''), (11, 45321.75)"_s)
+            .exec();
+        const QList<wire::FieldDef> fields = {intField(u"I"_s), floatField(u"F"_s), textField(u"T"_s, 40),
+                                              dateField(u"D"_s)};
+        const AnswerTable mixed(u"FROM KARMA"_s, {sqlField(fields[0], u"V"_s), sqlField(fields[1], u"V"_s),
+                                                 sqlField(fields[2], u"V"_s), sqlField(fields[3], u"V"_s)},
+                                nulls);
+        Query q(db(), mixed.select(u"ORDER BY NO"_s));
+        q.exec();
+        const QByteArray packet = mixed.packet(q);
+        QVERIFY(!q.next()); // the rows are not handed out twice
+
+        QSqlQuery read(db());
+        QVERIFY(read.exec(u"SELECT V FROM KARMA ORDER BY NO"_s));
+        wire::PacketWriter expected(fields);
+        while (read.next()) {
+            const QVariant v = read.value(0);
+            if (v.isNull() && nulls == AnswerTable::Nulls::Kept) {
+                expected.null().null().null().null();
+                continue;
+            }
+            expected.integer(v.toInt()).real(v.toDouble()).text(v.toString()).dateTime(v.toDouble());
+        }
+        Query(db(), u"DROP TABLE KARMA"_s).exec();
+        QCOMPARE(packet.toHex(), expected.finish().toHex());
+        QCOMPARE(wire::Table::fromPacket(packet).rowCount(), 11);
+    }
+
     void badTablesAreRefused_data()
     {
         QTest::addColumn<Action>("make");

@@ -16,6 +16,7 @@ private slots:
     void rounding_data();
     void rounding();
     void otherPlaces();
+    void round2MatchesItsText();
     void formatFloat_data();
     void formatFloat();
     void moneyMatchesQLocale();
@@ -67,6 +68,27 @@ void TestDecimal::otherPlaces()
     QCOMPARE(wire::roundedDecimalText(1.23456, 4), u"1.2346"_s);
     QCOMPARE(wire::roundedDecimalText(std::numeric_limits<double>::quiet_NaN(), 2), u"0"_s);
     QCOMPARE(wire::round2(std::numeric_limits<double>::infinity()), 0.0);
+}
+
+// round2 skips the text for most values; it must give exactly the double
+// its rounded text reads back as, ties and large amounts included.
+void TestDecimal::round2MatchesItsText()
+{
+    QRandomGenerator rng(20261213);
+    auto check = [](double v) {
+        const double expected = wire::roundedDecimalText(v, 2).toDouble();
+        const double r = wire::round2(v);
+        if (r != expected || std::signbit(r) != std::signbit(expected))
+            QFAIL(qPrintable(u"%1: %2, text gives %3"_s.arg(v, 0, 'g', 17).arg(r, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    };
+    for (int i = 0; i < 250000; ++i) {
+        // prices with discounts and VAT, amounts of every size, exact ties
+        const double price = rng.bounded(10000000) / 100.0;
+        check(price * (1.0 - rng.bounded(100) / 100.0) * (1.0 - rng.bounded(50) / 200.0));
+        check(price * 1.2);
+        check((rng.bounded(2000000) - 1000000) / 1000.0 + (i % 2 ? 0.0005 : 0.0));
+        check(std::ldexp(rng.generateDouble(), int(rng.bounded(70)) - 20) * (i % 3 ? 1 : -1));
+    }
 }
 
 void TestDecimal::formatFloat_data()

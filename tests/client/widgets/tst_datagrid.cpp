@@ -105,6 +105,7 @@ private slots:
     void zeroWeightSumFallsBackToBestFit();
     void weightedLayoutFollowsTheFinalWidth();
     void figuresTakeTheirWidthFromText();
+    void widestFigureOfManyRowsIsWhole();
     void footerSumsAndAverages();
     void footerFollowsFiltersAndEdits();
     void headerFilterHidesRowsOnly();
@@ -259,6 +260,23 @@ void TestDataGrid::figuresTakeTheirWidthFromText()
     }
     QCOMPARE(f.grid->columnWidth(u"ADI"_s) + f.grid->columnWidth(u"TARIH"_s) + f.grid->columnWidth(u"TUTAR"_s),
              220 / 5 * 5);
+}
+
+// The widest amount may stand on any row of a load, not only among the
+// first ones, and in a column of equally long texts on none in particular.
+void TestDataGrid::widestFigureOfManyRowsIsWhole()
+{
+    using T = wire::FieldType;
+    QList<QVariantList> rows;
+    for (int r = 0; r < 600; ++r)
+        rows.append({u"Fren Balatası"_s, r == 417 ? 98765432.1 : 1.5 + r % 7});
+    auto ds = makeDataSet({{u"ADI"_s, T::String, 100}, {u"TUTAR"_s, T::Float, 0}}, rows);
+    ds->setFloatDisplayFormat(u"#,###,##0.00"_s);
+    ds->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    Fixture f(std::move(ds), {GridColumn(u"ADI"_s).weight(5), GridColumn(u"TUTAR"_s).number().weight(1)}, 300);
+    QVERIFY(f.grid->applyWeightedLayout());
+    const QFontMetrics metrics(f.grid->view()->font());
+    QVERIFY(f.grid->columnWidth(u"TUTAR"_s) > metrics.horizontalAdvance(u"98.765.432,10"_s));
 }
 
 void TestDataGrid::footerSumsAndAverages()
