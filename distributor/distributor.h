@@ -1,6 +1,8 @@
 #pragma once
 
+#include "certificate.h"
 #include "demodata.h"
+#include "signin.h"
 #include "webserver.h"
 
 #include <wire/rpcserver.h>
@@ -22,9 +24,14 @@ class Store;
 
 struct DistributorOptions
 {
-    quint16 port = 9090;    // application server; 0: chosen by the system
-    quint16 webPort = 8080; // web server; 0: chosen by the system
-    QString dataFolder;     // holds the store file; created when missing
+    quint16 port = 9090;       // application server; 0: chosen by the system
+    quint16 webPort = 8080;    // web server; 0: chosen by the system
+    quint16 webTlsPort = 8443; // the web server over HTTPS; 0: chosen by the system
+    QString dataFolder;        // holds the store file; created when missing
+    // TLS certificate and key (PEM) of both servers; when empty, the pair in
+    // the data folder, made at the first start
+    QString certificateFile;
+    QString keyFile;
     DataSize size = DataSize::Small;
     QHostAddress listen = QHostAddress(QHostAddress::LocalHost);
     // device identifier → demo user name (FADI), registered at start
@@ -35,6 +42,8 @@ struct DistributorOptions
     // (MailGonserCari, MailGonserCariNormal and the web request form)
     int signInRate = 30;
     int mailRate = 10;
+    // failed password proofs per device and per address
+    SignInLimits signInLimits;
 };
 
 // Raises the soft limit of open files towards `wanted` as far as the hard
@@ -83,7 +92,14 @@ public:
     int connectionCount() const;
     int webConnectionCount() const;
     quint16 webPort() const { return m_webPort; }
+    quint16 webTlsPort() const { return m_webTlsPort; }
     QString storeFile() const;
+    // the certificate both servers present, and its file (what a
+    // development client pins)
+    const QList<QSslCertificate> &certificateChain() const { return m_tls.chain; }
+    QString certificateFile() const { return m_tls.certificateFile; }
+    // the TLS settings both servers use, for a server put in front of this one
+    QSslConfiguration tlsConfiguration() const;
     Service &service() { return *m_service; }
     Store &store() { return *m_store; }
 
@@ -92,6 +108,7 @@ public:
 
 private:
     void registerDevices();
+    void keepPrivate();
 
     DistributorOptions m_options;
     std::unique_ptr<Store> m_store;
@@ -101,8 +118,10 @@ private:
     wire::RpcServer *m_rpc = nullptr; // lives on m_network
     WebServer *m_web = nullptr;       // lives on m_webThread
     QStringList m_warnings;
+    TlsIdentity m_tls;
     quint16 m_port = 0;
     quint16 m_webPort = 0;
+    quint16 m_webTlsPort = 0;
 };
 
 } // namespace distributor

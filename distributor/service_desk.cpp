@@ -3,6 +3,7 @@
 
 #include "answers.h"
 #include "media.h"
+#include "passwords.h"
 #include "service.h"
 #include "textfold.h"
 
@@ -37,12 +38,24 @@ QString orderLineSum(const QString &column)
 
 } // namespace
 
+namespace {
+
+// What the session record carries as the password when the connection has
+// not proved it: lower-case letters, which the sign-in window's edits can
+// never produce, so the user sees the wrong-password message.
+const QString kUnprovenPassword = u"doğrulanmadı"_s;
+
+} // namespace
+
+// The registered device's record. Its version and whether the device is
+// known go to anyone; the rest only to a connection that proved this
+// device's user and password, with the password as that connection typed it.
 wire::Value Service::BuyukGetir(const Args &a)
 {
     const QString device = a.text(0);
     wire::TSonucBilgisi r;
     r.setBILGISAYARID(device);
-    Query q(db(), u"SELECT K.SIRANO, K.ADI, K.SIFRE, K.AKTIF, K.TIP, K.CARINO, K.SATICINO, K.MAIL, K.VERSIYON,"
+    Query q(db(), u"SELECT K.SIRANO, K.ADI, K.AKTIF, K.TIP, K.CARINO, K.SATICINO, K.MAIL, K.VERSIYON,"
                   " T.ADI AS SATICIADI, T.TELEFON AS SATICITELEFON, T.MAIL AS SATICIMAIL, C.CARIKOD, C.CARIADI"
                   " FROM CIHAZ D"
                   " JOIN KULLANICI K ON K.SIRANO = D.KULLANICI JOIN TEMSILCI T ON T.SATICINO = K.SATICINO"
@@ -52,23 +65,26 @@ wire::Value Service::BuyukGetir(const Args &a)
     // offers the request form (a null object would read as a failure)
     if (device.isEmpty() || !q.next())
         return wire::Value::object(wire::marshal(r));
+    r.setVarmi(true);
+    r.setVersion(q.intValue(u"VERSIYON"));
+    const wire::Caller *caller = a.caller();
+    if (!caller || caller->user == 0 || caller->user != q.intValue(u"SIRANO") || caller->device != device) {
+        r.setSIFRE(kUnprovenPassword);
+        return wire::Value::object(wire::marshal(r));
+    }
     r.setSirano(q.intValue(u"SIRANO"));
     r.setADI(q.text(u"ADI"));
-    r.setSIFRE(q.text(u"SIFRE"));
+    r.setSIFRE(caller->password);
     r.setAKTIF(q.intValue(u"AKTIF"));
     r.setMusteriTipi(q.intValue(u"TIP"));
     r.setCARINO(q.intValue(u"CARINO"));
     r.setSaticiNo(q.intValue(u"SATICINO"));
     r.setKullanicimail(q.text(u"MAIL"));
-    r.setVersion(q.intValue(u"VERSIYON"));
     r.setSaticiAdi(q.text(u"SATICIADI"));
     r.setSaticiTelefon(q.text(u"SATICITELEFON"));
     r.setSaticiMail(q.text(u"SATICIMAIL"));
     r.setcarikod(q.text(u"CARIKOD"));
     r.setCariAdi(q.text(u"CARIADI"));
-    r.setVarmi(true);
-    if (r.AKTIF() == 1)
-        a.signIn();
     return wire::Value::object(wire::marshal(r));
 }
 
@@ -128,6 +144,7 @@ wire::Value Service::customerRows(const User &user, const QString &condition, co
 wire::Value Service::CariAra(const Args &a)
 {
     const User user = userOf(a, 0);
+    requireRepresentative(user);
     const QString text = foldForSearch(a.text(1).trimmed());
     if (text.isEmpty())
         return customerRows(user, u"1 = 1"_s, {});
@@ -137,6 +154,7 @@ wire::Value Service::CariAra(const Args &a)
 wire::Value Service::CariSepetVer(const Args &a)
 {
     const User user = userOf(a, 0);
+    requireRepresentative(user);
     const int n = a.integer(1);
     if (n == 1)
         return customerRows(user, u"EXISTS (SELECT 1 FROM SEPET B WHERE B.CARINO = C.CARINO)"_s, {});
@@ -149,6 +167,7 @@ wire::Value Service::CariSepetVer(const Args &a)
 wire::Value Service::SepetSayisi(const Args &a)
 {
     const User user = userOf(a, 0);
+    requireRepresentative(user);
     Query q(db(), user.isRepresentative()
                       ? u"SELECT COUNT(DISTINCT B.CARINO) FROM SEPET B JOIN CARI C ON C.CARINO = B.CARINO"
                         " WHERE C.SATICINO = ?"_s
@@ -161,6 +180,7 @@ wire::Value Service::SepetSayisi(const Args &a)
 wire::Value Service::TusSonuclariVer(const Args &a)
 {
     const User user = userOf(a, 0);
+    requireRepresentative(user);
     Query q(db(), user.isRepresentative()
                       ? u"SELECT O.DURUM, COUNT(*) AS ADET FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO"
                         " WHERE C.SATICINO = ? GROUP BY O.DURUM"_s
@@ -237,8 +257,7 @@ const AnswerTable &answers::ordersTaken()
 wire::Value Service::RaporAlinanSiparisler(const Args &a)
 {
     const User user = userOf(a, 0);
-    if (!user.isRepresentative())
-        throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
+    requireRepresentative(user);
     const Range r = dayRange(a.real(1), a.real(2));
     Query q(db(), answers::ordersTaken().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
                                                 " ORDER BY T.ADI, O.TARIH, O.IDNO"_s));
@@ -276,8 +295,7 @@ const AnswerTable &answers::bestSellers()
 wire::Value Service::RaporEnCokSatilanStoklar(const Args &a)
 {
     const User user = userOf(a, 0);
-    if (!user.isRepresentative())
-        throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
+    requireRepresentative(user);
     const Range r = dayRange(a.real(1), a.real(2));
     Query q(db(), answers::bestSellers().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
                                                 " GROUP BY S.STOKNO, S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP"
@@ -297,15 +315,10 @@ wire::Value Service::RaporGetir(const Args &a)
     const int carino = a.integer(3);
     const QString repText = a.text(4);
     const Range r = dayRange(a.real(5), a.real(6));
-    Query u(db(), u"SELECT TIP, SATICINO, AKTIF, ADI FROM KULLANICI WHERE SIRANO = ?"_s);
-    u.bind(userNo).exec();
-    if (!u.next() || u.intValue(u"AKTIF") != 1 || (u.intValue(u"TIP") != 1 && u.intValue(u"TIP") != 2))
-        throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
-    User user;
-    user.sirano = userNo;
-    user.type = u.intValue(u"TIP");
-    user.saticino = u.intValue(u"SATICINO");
-    user.name = u.text(u"ADI");
+    const User &user = a.user();
+    requireRepresentative(user);
+    if (userNo != user.sirano)
+        throw Refusal(u"Rapor yalnız oturum açan kullanıcı adına istenebilir."_s);
     if (report != 6 && report != 7)
         throw Refusal(u"Bilinmeyen rapor numarası: %1"_s.arg(report));
     if (carino != 0)
@@ -392,7 +405,8 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
     const QString device = a.text(1);
     if (a.integer(0) < 0)
         throw Refusal(u"Sıra numarası sıfırdan küçük olamaz."_s);
-    Query q(db(), u"SELECT K.ADI, K.SIFRE, K.MAIL, K.CARINO, T.ADI AS SATICIADI, T.MAIL AS SATICIMAIL,"
+    requireOwnDevice(a, device);
+    Query q(db(), u"SELECT K.ADI, K.MAIL, K.CARINO, T.ADI AS SATICIADI, T.MAIL AS SATICIMAIL,"
                   " T.TELEFON AS SATICITELEFON FROM CIHAZ D"
                   " JOIN KULLANICI K ON K.SIRANO = D.KULLANICI JOIN TEMSILCI T ON T.SATICINO = K.SATICINO"
                   " WHERE D.BILGISAYARID = ?"_s);
@@ -402,7 +416,7 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
     wire::TMobilCariBilgisi card;
     card.setBILGISAYARID(device);
     card.setKULLANICIADI(q.text(u"ADI"));
-    card.setSIFRE(q.text(u"SIFRE"));
+    // the store keeps no password to give; the card's stays empty
     card.setMAIL(q.text(u"MAIL"));
     card.setSATICIADI(q.text(u"SATICIADI"));
     card.setSATICIMAIL(q.text(u"SATICIMAIL"));
@@ -464,6 +478,7 @@ wire::Value Service::storeMail(const Args &a, const QString &method, const QStri
     const QString subject = a.text(1);
     if (device.trimmed().isEmpty())
         throw Refusal(u"Bilgisayar kimliği boş olamaz."_s);
+    requireOwnDevice(a, device);
     if (subject.trimmed().isEmpty())
         throw Refusal(u"Konu boş olamaz."_s);
     if (body.size() > 100000)
@@ -488,9 +503,16 @@ QString formBody(const Service::Args &a, bool withText)
     static const char16_t *const labels[] = {u"Firma Adı", u"Adres", u"Adres2", u"İlçe", u"Şehir", u"Telefon",
                                              u"Fax", u"Vergi Dairesi", u"Vergi No", u"Yetkili", u"Kullanıcı Adı",
                                              u"Şifre", u"Mail", u"Kargo Ambar"};
+    constexpr int kPassword = 11;
     QString body;
-    for (int i = 0; i < 14; ++i)
-        body += QString::fromUtf16(labels[i]) + u": "_s + a.text(i + 2) + u'\n';
+    for (int i = 0; i < 14; ++i) {
+        QString value = a.text(i + 2);
+        // the outbox keeps the requested password as the hash the store
+        // would keep, which is also what the operator puts in for the user
+        if (i == kPassword && !value.isEmpty())
+            value = passwords::hash(value);
+        body += QString::fromUtf16(labels[i]) + u": "_s + value + u'\n';
+    }
     if (withText)
         body += u"\n"_s + a.text(16) + u'\n';
     return body;

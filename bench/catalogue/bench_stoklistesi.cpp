@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,7 @@ namespace {
 const QString kQuery = u"FILTRESI"_s;
 
 distributor::Distributor *g_server = nullptr;
+wire::Caller g_caller;
 TForm1 *g_window = nullptr;
 StockListPage *g_page = nullptr;
 double g_clientSeconds = 0;
@@ -97,7 +99,7 @@ void BM_ServerOwnTime(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const wire::Response r = g_server->service().handle(request);
+        const wire::Response r = g_server->service().handle(request, &g_caller);
         benchmark::DoNotOptimize(r);
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
@@ -123,6 +125,7 @@ int main(int argc, char **argv)
     distributor::DistributorOptions o;
     o.port = 0;
     o.webPort = 0;
+    o.webTlsPort = 0;
     // VARKO_BENCH_SMALL=1 runs against the small catalogue, for a quick check
     o.size = qEnvironmentVariableIsSet("VARKO_BENCH_SMALL") ? distributor::DataSize::Small
                                                              : distributor::DataSize::Large;
@@ -143,6 +146,9 @@ int main(int argc, char **argv)
     qputenv("VARKO_WEB", "http://127.0.0.1:" + QByteArray::number(server.webPort()) + '/');
     qputenv("VARKO_IP_SERVISI", "http://127.0.0.1:" + QByteArray::number(server.webPort()) + "/ip");
     qputenv("VARKO_CIHAZ_KIMLIGI", "VARKO-DEMO-BAYI");
+    qputenv("VARKO_SUNUCU_SERTIFIKASI", QFile::encodeName(server.certificateFile()));
+    // the service called directly answers a connection signed in as the window's
+    server.service().opening({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, g_caller);
     messages::setRunner([](QMessageBox &, const messages::Shown &s) {
         std::fprintf(stderr, "dialog: %s\n", qPrintable(s.text));
         return int(mrOk);

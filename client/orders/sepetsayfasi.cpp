@@ -308,8 +308,13 @@ void BasketPage::SepeteEkle(const widgets::DataSet &kaynak, int record, double m
             return proxy.SepetEkle2(bilgi, bilgi.CARINO(), stokno, barkod, adi, miktar, kdv, fiyat, ind1,
                                     bilgi.Sirano(), kampanya, ind2, ind3, ind4);
         });
-    if (!added.ok())
+    if (!added.ok()) {
+        // refused by the server (a price it does not list, say), whose
+        // reason the user has just read: the basket shows what it holds
+        if (added.failure().kind == CallFailure::Kind::Call)
+            SepetGetir();
         return;
+    }
     if (added.value() != 1) {
         errorreport::show(kSatirAlinmadi);
         return;

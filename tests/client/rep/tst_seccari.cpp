@@ -150,6 +150,7 @@ private slots:
         } else {
             w.session().bagc().setHostName(u"127.0.0.1"_s);
             w.session().bagc().setPort(m_fixture->port());
+            SignInFixture::signInWith(w.session().bagc(), m_bilgi);
             w.session().sbilgi() = m_bilgi;
             emit w.host().otherCustomerRequested();
         }
@@ -174,7 +175,7 @@ private slots:
     void pipelineCounters()
     {
         // the distributor's own counts, to hold the buttons against
-        auto c = m_fixture->connection();
+        auto c = m_fixture->connection(m_bilgi);
         c->open();
         TServerMethods1Client proxy(c.get());
         const int basket = proxy.SepetSayisi(m_bilgi);
@@ -220,7 +221,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(int, state);
-        auto c = m_fixture->connection();
+        auto c = m_fixture->connection(m_bilgi);
         c->open();
         const wire::Table expected = TServerMethods1Client(c.get()).CariSepetVer(m_bilgi, state);
         c->close();
