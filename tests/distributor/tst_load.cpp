@@ -144,7 +144,8 @@ private slots:
             }
         });
         // all of them are in: the server holds them while it serves the dealer
-        QTRY_COMPARE_WITH_TIMEOUT(f.server().connectionCount(), 1101, 10000);
+        // (each begins a TLS handshake, slow under the sanitizers)
+        QTRY_COMPARE_WITH_TIMEOUT(f.server().connectionCount(), 1101, 60000);
 
         const std::unique_ptr<wire::RpcClient> dealer = f.signIn(kDealer);
         const wire::Response signIn = dealer->call(request(u"BuyukGetir"_s, {Value::string(kDealer)}), kCallMs);
