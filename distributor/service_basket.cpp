@@ -207,8 +207,8 @@ wire::Value Service::SepetEkle2(const Args &a)
     const QString barkod = a.text(3);
     const double miktar = a.real(5);
     double kdv = a.real(6);
-    const double fiyat = a.real(7);
-    const Rates rates{a.real(8), a.real(11), a.real(12), a.real(13)};
+    double fiyat = a.real(7);
+    Rates rates{a.real(8), a.real(11), a.real(12), a.real(13)};
     int k = a.integer(10);
     requireCustomer(user, carino);
     if (a.integer(9) != user.sirano)
@@ -230,6 +230,9 @@ wire::Value Service::SepetEkle2(const Args &a)
             throw Refusal(u"Stok bulunamadı: %1"_s.arg(stokno));
         if (!sameFigures(fiyat, rates, listed->price, listed->rates))
             throw priceRefused(listed->price, listed->rates);
+        // the store's own figures, not the ones that came close enough
+        fiyat = listed->price;
+        rates = listed->rates;
         kdv = listed->kdv;
         k = listed->campaign;
     }
@@ -259,9 +262,9 @@ wire::Value Service::SepetGuncelle2(const Args &a)
     const QString barkod = a.text(3);
     const double miktar = a.real(5);
     double kdv = a.real(6);
-    const double fiyat = a.real(7);
+    double fiyat = a.real(7);
     const int line = a.integer(10);
-    const Rates rates{a.real(8), a.real(11), a.real(12), a.real(13)};
+    Rates rates{a.real(8), a.real(11), a.real(12), a.real(13)};
     requireCustomer(user, carino);
     if (a.integer(9) != user.sirano)
         throw Refusal(u"Satırı değiştiren kullanıcı oturumdaki kullanıcı değil."_s);
@@ -282,6 +285,8 @@ wire::Value Service::SepetGuncelle2(const Args &a)
             const Rates stored{q.realValue(u"IND1"), q.realValue(u"IND2"), q.realValue(u"IND3"), q.realValue(u"IND4")};
             if (!sameFigures(fiyat, rates, q.realValue(u"BIRIMFIYAT"), stored))
                 throw priceRefused(q.realValue(u"BIRIMFIYAT"), stored);
+            fiyat = q.realValue(u"BIRIMFIYAT");
+            rates = stored;
             kdv = q.realValue(u"KDV");
         }
         Query(db, u"UPDATE SEPET SET KDV = ?, VERENIDNO = ? WHERE SIRANO = ?"_s)

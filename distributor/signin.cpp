@@ -17,14 +17,14 @@ namespace {
 
 // a proof is taken again after this, however often the client connects
 constexpr qint64 kProvenForMs = 12ll * 60 * 60 * 1000;
-// beyond this many remembered proofs, the oldest are let go
+// at this many remembered proofs, those past half their time are let go
+// (all of them, if that is not enough)
 constexpr int kMaxProven = 20'000;
 
 } // namespace
 
 SignInGate::SignInGate(Store &store, const SignInLimits &limits)
     : m_store(store)
-    , m_limits(limits)
     , m_devices(limits.deviceFailures, qint64(limits.deviceRefillMinutes) * 60'000)
     , m_addresses(limits.addressFailures, qint64(limits.addressRefillMinutes) * 60'000)
     , m_secret(32, Qt::Uninitialized)

@@ -73,7 +73,6 @@ private:
     QString throttled(qint64 waitMs, bool device) const;
 
     Store &m_store;
-    SignInLimits m_limits;
     wire::RateLimiter m_devices;
     wire::RateLimiter m_addresses;
     QByteArray m_secret; // per process: the digests mean nothing elsewhere

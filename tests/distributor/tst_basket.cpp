@@ -117,7 +117,8 @@ private slots:
     }
 
     // A dealer's line carries the store's price and discounts for him:
-    // the figures of his own stock list go in, any others are refused.
+    // the figures of his own stock list go in (as the store holds them, not
+    // as the client rounded them), any others are refused.
     void dealerOrdersAtTheListedPrice()
     {
         emptyBasket();
@@ -125,8 +126,10 @@ private slots:
         QVERIFY(list.rowCount() > 0);
         auto real = [&](QStringView name) { return list.floatValue(0, list.indexOf(name)); };
         const Stock st{list.intValue(0, list.indexOf(u"STOK_STOKNO")), list.stringValue(0, list.indexOf(u"BARKOD"))};
-        QList<Value> args = addArgs(dealer, 1001, st, 2, real(u"FIYAT"), real(u"IND1"), real(u"IND2"), real(u"IND3"),
-                                    real(u"IND4"), real(u"KDV"));
+        // less than half a kuruş off: taken, at the store's figures
+        constexpr double kNear = 0.004;
+        QList<Value> args = addArgs(dealer, 1001, st, 2, real(u"FIYAT") + kNear, real(u"IND1") + kNear, real(u"IND2"),
+                                    real(u"IND3"), real(u"IND4"), real(u"KDV"));
         args[10] = Value::integer(list.intValue(0, list.indexOf(u"K")));
         QCOMPARE(f->result(u"SepetEkle2"_s, args).toInteger(), 1);
         const wire::Table t = basket();
@@ -135,13 +138,24 @@ private slots:
         QCOMPARE(t.floatValue(0, t.indexOf(u"NETBIRIMFIYAT")), real(u"NETFIYAT"));
         // the quantity may change; the price stays the line's
         const int line = t.intValue(0, t.indexOf(u"SIRANO"));
+        // (the basket list shows no rates: read the stored one)
+        auto storedRate = [&] {
+            Query q(f->server().store().database(), u"SELECT IND1 FROM SEPET WHERE SIRANO = ?"_s);
+            q.bind(line).exec();
+            return q.next() ? q.realValue(0) : -1.0;
+        };
+        QCOMPARE(storedRate(), real(u"IND1"));
         const QList<Value> change{DistributorFixture::object(dealer), Value::integer(1001), Value::integer(0),
                                   Value::string(st.barkod), Value::string(u"ad"_s), Value::real(6), Value::real(20),
-                                  Value::real(real(u"FIYAT")), Value::real(real(u"IND1")), Value::integer(dealer.Sirano()),
+                                  Value::real(real(u"FIYAT") - kNear), Value::real(real(u"IND1") + kNear),
+                                  Value::integer(dealer.Sirano()),
                                   Value::integer(line), Value::real(real(u"IND2")), Value::real(real(u"IND3")),
                                   Value::real(real(u"IND4"))};
         QCOMPARE(f->result(u"SepetGuncelle2"_s, change).toInteger(), 1);
-        QCOMPARE(basket().floatValue(0, basket().indexOf(u"MIKTAR")), 6.0);
+        const wire::Table changed = basket();
+        QCOMPARE(changed.floatValue(0, changed.indexOf(u"MIKTAR")), 6.0);
+        QCOMPARE(changed.floatValue(0, changed.indexOf(u"BIRIMFIYAT")), real(u"FIYAT"));
+        QCOMPARE(storedRate(), real(u"IND1"));
         QList<Value> cheaper = change;
         cheaper[7] = Value::real(real(u"FIYAT") / 2);
         const QByteArray before = snapshot();
