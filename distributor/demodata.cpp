@@ -196,7 +196,7 @@ void Seeder::settings()
     Query q = prepare(u"INSERT INTO AYAR (ANAHTAR, DEGER) VALUES (?, ?)"_s);
     q.bind(u"kayanyazi"_s).bind(marqueeText()).exec();
     q.bind(u"tohum_tarihi"_s).bind(QString::number(today, 'f', 6)).exec();
-    q.bind(u"boyut"_s).bind(size == DataSize::Large ? u"large"_s : u"small"_s).exec();
+    q.bind(u"boyut"_s).bind(dataSizeName(size)).exec();
 }
 
 void Seeder::representatives()
@@ -305,16 +305,29 @@ void Seeder::stock()
 {
     const QList<PartKind> &kinds = partKinds();
     const QList<CarModel> &models = carModels();
-    const int newCount = size == DataSize::Large ? 120 : 24;
-    const int campaignCount = size == DataSize::Large ? 100 : 18;
+    const int newCount = size == DataSize::Small ? 24 : 120;
+    const int campaignCount = size == DataSize::Small ? 18 : 100;
     const int newEvery = qMax(1, stocks / newCount);
     const int campaignEvery = qMax(1, stocks / campaignCount);
-    Query q = prepare(
+    for (const QString &statement : store.dialect().seedingBegin)
+        prepare(statement).exec();
+    // many rows per statement: a million stocks bind their values in a few
+    // thousand statements; the search index is filled from them at the end
+    constexpr int kBatch = 32;
+    const QString head =
         u"INSERT INTO STOK (STOKNO, BARKOD, ADI, MARKA, MODEL, FINISHKOD, OEM1, OEM2, OEM3, OEM4, OEMNO,"
         " URETICIKODU, DIGERADI, OZELKOD, ANAGRUP, BIRIM, DPKOD, PKOD, KALAN, VERILENSIPARIS, DURUM, RESIM,"
-        " YENI, KAMPANYA, KDV, LISTEFIYAT, KAMPFIYAT, MARKAIND, KOLIADET)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
-    Query index = prepare(store.dialect().searchIndexInsert);
+        " YENI, KAMPANYA, KDV, LISTEFIYAT, KAMPFIYAT, MARKAIND, KOLIADET, ARAMA) VALUES "_s;
+    const QString row = u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    auto insertOf = [&](int rows) {
+        QStringList all;
+        for (int i = 0; i < rows; ++i)
+            all << row;
+        return prepare(head + all.join(u", "_s));
+    };
+    const int tail = stocks % kBatch;
+    Query full = insertOf(kBatch);
+    Query last = insertOf(qMax(1, tail));
     listPrices.reserve(stocks);
     for (int i = 0; i < stocks; ++i) {
         const int stokno = i + 1;
@@ -358,10 +371,10 @@ void Seeder::stock()
         const double price = plausiblePrice(kind.basePrice, rng);
         const double campaignPrice = kampanya ? wire::round2(price * 0.85) : 0.0;
         const double kdv = 20.0;
-        const QString search = foldForSearch(name + u' ' + brand + u' ' + model + u' ' + barkod + u' ' + oem1
-                                             + u' ' + oem2 + u' ' + oem3 + u' ' + maker + u' ' + finish + u' '
-                                             + english + u' ' + special + u' ' + compactCode(oem1) + u' '
-                                             + compactCode(oem2) + u' ' + compactCode(maker));
+        const QString words = stockSearchWords({name, brand, model, english, special},
+                                               {barkod, oem1, oem2, oem3, maker, finish});
+        const bool inTail = i >= stocks - tail;
+        Query &q = inTail ? last : full;
         q.bind(stokno)
             .bind(barkod)
             .bind(name)
@@ -391,13 +404,16 @@ void Seeder::stock()
             .bind(campaignPrice)
             .bind(brandDiscount(brand))
             .bind(kind.box)
-            .exec();
-        index.bind(stokno).bind(search).exec();
+            .bind(words);
+        if (i == stocks - 1 || (!inTail && (i + 1) % kBatch == 0))
+            q.exec();
         listPrices.append(price);
         kdvs.append(kdv);
         names.append(name);
         codes.append(barkod);
     }
+    for (const QString &statement : store.dialect().searchIndexBuild)
+        prepare(statement).exec();
 }
 
 void Seeder::logistics()
@@ -681,7 +697,7 @@ void Seeder::run()
 {
     today = std::floor(wire::toOleDate(QDateTime(QDate::currentDate(), QTime(0, 0))));
     stocks = stockCountFor(size);
-    const int customerCount = size == DataSize::Large ? 60 : 12;
+    const int customerCount = size == DataSize::Small ? 12 : 60;
     settings();
     representatives();
     customers(customerCount);
@@ -734,7 +750,30 @@ QString demoUsersText()
 
 int stockCountFor(DataSize size)
 {
-    return size == DataSize::Large ? 200000 : 1500;
+    switch (size) {
+    case DataSize::Small: return 1500;
+    case DataSize::Large: return 200000;
+    case DataSize::Huge: return 1000000;
+    }
+    return 1500;
+}
+
+QString stockSearchWords(const QStringList &texts, const QStringList &codes)
+{
+    QStringList all = texts;
+    for (const QString &code : codes)
+        all << code << compactCode(code);
+    return searchWordLine(all.join(u' '));
+}
+
+QString dataSizeName(DataSize size)
+{
+    switch (size) {
+    case DataSize::Small: return u"small"_s;
+    case DataSize::Large: return u"large"_s;
+    case DataSize::Huge: return u"huge"_s;
+    }
+    return QString();
 }
 
 void seedStore(Store &store, DataSize size)

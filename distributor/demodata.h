@@ -8,7 +8,12 @@ namespace distributor {
 
 class Store;
 
-enum class DataSize { Small, Large };
+// Small: 1 500 stocks; Large: 200 000; Huge: 1 000 000 (the search's
+// speed at a big distributor's catalogue).
+enum class DataSize { Small, Large, Huge };
+
+// "small", "large", "huge"; an empty text for anything else
+QString dataSizeName(DataSize size);
 
 // The demo sign-ins. Each device identifier is registered for its user;
 // any other identifier is unknown to the distributor.
@@ -27,6 +32,12 @@ const QStringList &demoPasswordHashes();
 QString demoUsersText();
 
 int stockCountFor(DataSize size);
+
+// The search words of a stock (STOK.ARAMA, see searchWordLine): the words
+// of its texts (name, brand, model), and each code and OEM number both as
+// written and without its separators, so that "0 986 452 041", "0986" and
+// "0986452041" all find it.
+QString stockSearchWords(const QStringList &texts, const QStringList &codes);
 
 // Creates the tables and fills them with the deterministic demo data, all
 // in one transaction: a store is either seeded completely or not at all.

@@ -37,7 +37,7 @@ Distributor::~Distributor()
 
 QString Distributor::storeFileName(DataSize size)
 {
-    return size == DataSize::Large ? u"varko-large.db"_s : u"varko-small.db"_s;
+    return u"varko-%1.db"_s.arg(dataSizeName(size));
 }
 
 QString Distributor::storeFile() const
@@ -66,6 +66,7 @@ bool Distributor::start(QString *error)
             return fail(u"%1 sürüm %2 veritabanı; bu program sürüm %3 bekliyor. Dosyayı silerseniz yeniden "
                         "oluşturulur."_s.arg(storeFile()).arg(version).arg(Store::kSchemaVersion));
         m_service = std::make_unique<Service>(*m_store, m_options.signInLimits);
+        m_service->setMailRatePerDevice(m_options.deviceMailRate);
         registerDevices();
     } catch (const Refusal &e) {
         return fail(e.message());

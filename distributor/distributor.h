@@ -44,6 +44,8 @@ struct DistributorOptions
     int mailRate = 10;
     // failed password proofs per device and per address
     SignInLimits signInLimits;
+    // mails and web request forms per workstation (device identifier) and minute
+    int deviceMailRate = 5;
 };
 
 // Raises the soft limit of open files towards `wanted` as far as the hard

@@ -1,8 +1,11 @@
 #include "distributor/demodata.h"
 #include "distributor/distributor.h"
+#include "distributor/service.h"
 #include "distributor/stopsignals.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -50,10 +53,9 @@ Limit seconds(const QString &name, const QString &what, int &ms)
 int main(int argc, char **argv)
 {
     // pictures and PDFs are drawn with fonts, which need a GUI application;
-    // without a display it runs offscreen
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // a server never shows a window, so it never ties itself to a display
+    // that may go away under it
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"varko-distributor"_s);
 
@@ -61,7 +63,11 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         u"Varko reference distributor: application server, web server and demo store.\n\nDemo sign-ins "
         "(device identifier, user name / password, role):\n"_s
-        + distributor::demoUsersText());
+        + distributor::demoUsersText()
+        + u"\nMails and requests sent from the program (\"Mail Gönder\", \"Şifre Değiştirme İsteği\", the web\n"
+          "request form) are not mailed: they are kept in the store's outbox, which --show-outbox prints.\n"
+          "The update of VARKO-DEMO-GUNCELLE downloads /exe/VARKOSetup.exe, a stand-in for Linux that\n"
+          "installs nothing and writes how it was started to VARKOSetup.log beside itself.\n"_s);
     parser.addHelpOption();
     const QCommandLineOption port(u"port"_s, u"Application server port (default 9090)."_s, u"port"_s, u"9090"_s);
     const QCommandLineOption webPort(u"web-port"_s, u"Web server port (default 8080)."_s, u"port"_s, u"8080"_s);
@@ -74,14 +80,16 @@ int main(int argc, char **argv)
     const QCommandLineOption key(u"key"_s, u"Private key (PEM, not encrypted) of --certificate."_s, u"file"_s);
     const QCommandLineOption data(u"data"_s, u"Folder of the store file."_s, u"folder"_s,
                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    const QCommandLineOption size(u"size"_s, u"Demo catalogue: small (1 500 stocks) or large (200 000)."_s,
-                                  u"small|large"_s, u"small"_s);
+    const QCommandLineOption size(u"size"_s, u"Demo catalogue: small (1 500 stocks), large (200 000) or huge (1 000 000)."_s,
+                                  u"small|large|huge"_s, u"small"_s);
     const QCommandLineOption listen(u"listen"_s, u"Address to listen on (default 127.0.0.1)."_s, u"address"_s,
                                     u"127.0.0.1"_s);
     const QCommandLineOption registerDevice(
         u"register-device"_s, u"Register a device identifier as a demo user, e.g. ABC123=BAYI (repeatable)."_s,
         u"id=user"_s);
-    parser.addOptions({port, webPort, webTlsPort, certificate, key, data, size, listen, registerDevice});
+    const QCommandLineOption showOutbox(
+        u"show-outbox"_s, u"Print the latest 50 mails and requests kept in the store's outbox, then exit."_s);
+    parser.addOptions({port, webPort, webTlsPort, certificate, key, data, size, listen, registerDevice, showOutbox});
 
     distributor::DistributorOptions o;
     wire::ServerLimits &l = o.limits;
@@ -114,6 +122,9 @@ int main(int argc, char **argv)
               o.signInLimits.addressFailures, 0),
         count(u"sign-in-address-wait"_s, u"Minutes after which a waiting address may try once more"_s,
               o.signInLimits.addressRefillMinutes),
+        count(u"device-mail-rate"_s,
+              u"Mails and web request forms per workstation (device identifier) and minute, 0 for no limit"_s,
+              o.deviceMailRate, 0),
         seconds(u"stop-timeout"_s, u"On SIGTERM, time for the requests already received to be answered"_s,
                 l.stopTimeoutMs),
         count(u"web-max-header-bytes"_s, u"Largest request line and header fields of a web request"_s,
@@ -163,8 +174,10 @@ int main(int argc, char **argv)
     o.dataFolder = parser.value(data);
     if (parser.value(size) == u"large"_s)
         o.size = distributor::DataSize::Large;
+    else if (parser.value(size) == u"huge"_s)
+        o.size = distributor::DataSize::Huge;
     else if (parser.value(size) != u"small"_s) {
-        std::fprintf(stderr, "--size must be small or large\n");
+        std::fprintf(stderr, "--size must be small, large or huge\n");
         return 2;
     }
     if (!o.listen.setAddress(parser.value(listen))) {
@@ -178,6 +191,22 @@ int main(int argc, char **argv)
             return 2;
         }
         o.registrations.append({r.left(eq), r.mid(eq + 1)});
+    }
+
+    if (parser.isSet(showOutbox)) {
+        const QString file = QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
+        if (!QFileInfo::exists(file)) {
+            std::fprintf(stderr, "No store at %s: start the distributor first.\n", qPrintable(file));
+            return 1;
+        }
+        try {
+            distributor::Store store(file);
+            std::fprintf(stdout, "%s", qPrintable(distributor::outboxText(store, 50)));
+        } catch (const distributor::Refusal &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 1;
+        }
+        return 0;
     }
 
     std::fprintf(stdout, "Varko distributor: preparing %s\n", qPrintable(o.dataFolder));
@@ -196,10 +225,12 @@ int main(int argc, char **argv)
     // the demo users and their passwords are in --help, not in the output
     std::fprintf(stdout,
                  "Application server on %s:%u (TLS), web server on http://%s:%u/ and https://%s:%u/ "
-                 "(ready in %.2f s)\nStore: %s\nCertificate: %s\n",
+                 "(ready in %.2f s)\nStore: %s\nCertificate: %s\n"
+                 "Mails and requests sent from the program: %s --data %s --show-outbox\n",
                  qPrintable(o.listen.toString()), d.port(), qPrintable(o.listen.toString()), d.webPort(),
                  qPrintable(o.listen.toString()), d.webTlsPort(), started.elapsed() / 1000.0,
-                 qPrintable(d.storeFile()), qPrintable(d.certificateFile()));
+                 qPrintable(d.storeFile()), qPrintable(d.certificateFile()),
+                 qPrintable(QCoreApplication::applicationFilePath()), qPrintable(o.dataFolder));
     std::fflush(stdout);
     const int code = app.exec();
     // SIGTERM or SIGINT: requests already received are answered, then the store is closed

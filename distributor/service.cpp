@@ -268,10 +268,10 @@ void Service::requireOwnDevice(const Args &args, const QString &device)
         throw Refusal(u"Bilgisayar kimliği bu bağlantıyı açan bilgisayarınki değil."_s);
 }
 
-void Service::requireRepresentative(const User &user)
+void Service::requireRepresentative(const User &user, const QString &refusal)
 {
     if (!user.isRepresentative())
-        throw Refusal(u"Bu işlem yalnız satış temsilcilerine açıktır."_s);
+        throw Refusal(refusal);
 }
 
 void Service::orderStep(const QString &step)

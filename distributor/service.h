@@ -51,8 +51,12 @@ public:
         QByteArray contentType;
     };
     std::optional<Picture> stockPicture(int stokno);
-    // a request sent from the web request form, kept in the mail outbox
+    // a request sent from the web request form, kept in the mail outbox;
+    // refused when the workstation sends too often
     void storeWebRequest(const QString &device, const QString &body);
+    // mails and web requests one workstation (device identifier) may send
+    // per minute, 0 for no limit (the default)
+    void setMailRatePerDevice(int perMinute);
 
     // Called between the steps of an order submission with the step's
     // name; a hook that throws makes the submission fail there. For tests
@@ -92,7 +96,8 @@ private:
     // its CARINO by the number. False when there is no such record.
     bool requireOwnerOf(const User &user, const QString &ownerSql, int number);
     // refuses a dealer: customer search, pipeline, reports
-    static void requireRepresentative(const User &user);
+    static void requireRepresentative(const User &user,
+                                      const QString &refusal = QStringLiteral("Bu işlem yalnız satış temsilcilerine açıktır."));
     // refuses a device identifier other than the one the connection opened with
     static void requireOwnDevice(const Args &args, const QString &device);
     QList<int> customersOf(const User &user);
@@ -170,12 +175,15 @@ private:
     wire::Value orderLines(const User &user, int carino, const QString &where, const QVariantList &values,
                            bool reader);
     wire::Value customerRows(const User &user, const QString &condition, const QVariantList &values);
-    wire::Value storeMail(const Args &args, const QString &method, const QString &body);
+    // withText: the plain mail, whose last parameter is its text
+    wire::Value storeMail(const Args &args, const QString &method, bool withText);
+    void takeMailTurn(const QString &device);
 
     Store &m_store;
     std::unique_ptr<SignInGate> m_gate;
     QHash<QString, Handler> m_handlers;
     std::function<void(const QString &)> m_orderStepHook;
+    std::unique_ptr<wire::RateLimiter> m_mailsPerDevice;
 };
 
 // The typed input values of one request, by ordinal, and who sent it.
@@ -208,6 +216,10 @@ inline wire::FieldDef intField(const QString &name) { return {name, wire::FieldT
 inline wire::FieldDef floatField(const QString &name) { return {name, wire::FieldType::Float, 0}; }
 inline wire::FieldDef dateField(const QString &name) { return {name, wire::FieldType::DateTime, 0}; }
 inline wire::FieldDef textField(const QString &name, quint32 size) { return {name, wire::FieldType::String, size}; }
+
+// The latest mails and requests of the outbox, oldest first, as a
+// reviewer reads them; says so when there are none.
+QString outboxText(Store &store, int latest);
 
 // the pipeline states of an order, 2 to 7, as texts
 QString orderStateText(int state);

@@ -168,22 +168,17 @@ wire::Value Service::StokAraGetirBelvo(const Args &a)
     const int carino = a.session(1)->CARINO();
     if (carino != 0)
         requireCustomer(user, carino);
-    QStringList terms;
-    QString run;
-    for (QChar c : foldForSearch(a.text(0)) + u' ') {
-        if (c.isLetterOrNumber()) {
-            run += c;
-        } else if (!run.isEmpty()) {
-            terms << run;
-            run.clear();
-        }
-    }
-    terms = terms.mid(0, kMaxSearchTerms);
-    const SqlDialect &dialect = m_store.dialect();
-    Query q(db(), answers::stockList().select((terms.isEmpty() ? u"WHERE 1 = 0"_s : u"WHERE "_s + dialect.stockSearchCondition)
-                                              + u" LIMIT %1"_s.arg(kMaxSearchRows)));
+    const QStringList terms = searchTerms(a.text(0)).mid(0, kMaxSearchTerms);
+    // the index gives the first stock numbers that match; only those rows
+    // are read and priced, in stock number order
+    StockMatch match;
     if (!terms.isEmpty())
-        q.bind(dialect.searchPattern(terms));
+        match = m_store.dialect().matchingStocks(terms, kMaxSearchRows);
+    const QString where = terms.isEmpty() ? u"WHERE 1 = 0"_s
+                                          : u"WHERE S.STOKNO IN (%1) ORDER BY S.STOKNO"_s.arg(match.sql);
+    Query q(db(), answers::stockList().select(where));
+    for (const QVariant &v : std::as_const(match.binds))
+        q.bind(v);
     q.exec();
     return wire::Value::dataPacket(stockPacket(q, carino, user.type != 4, user));
 }

@@ -12,12 +12,15 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
 namespace distributor {
 
 namespace {
+
+const QString kReportsForRepresentatives = u"Raporlar yalnız satış temsilcilerine açıktır."_s;
 
 QString dateText(double oleDate)
 {
@@ -257,7 +260,7 @@ const AnswerTable &answers::ordersTaken()
 wire::Value Service::RaporAlinanSiparisler(const Args &a)
 {
     const User user = userOf(a, 0);
-    requireRepresentative(user);
+    requireRepresentative(user, kReportsForRepresentatives);
     const Range r = dayRange(a.real(1), a.real(2));
     Query q(db(), answers::ordersTaken().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
                                                 " ORDER BY T.ADI, O.TARIH, O.IDNO"_s));
@@ -295,7 +298,7 @@ const AnswerTable &answers::bestSellers()
 wire::Value Service::RaporEnCokSatilanStoklar(const Args &a)
 {
     const User user = userOf(a, 0);
-    requireRepresentative(user);
+    requireRepresentative(user, kReportsForRepresentatives);
     const Range r = dayRange(a.real(1), a.real(2));
     Query q(db(), answers::bestSellers().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
                                                 " GROUP BY S.STOKNO, S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP"
@@ -316,7 +319,7 @@ wire::Value Service::RaporGetir(const Args &a)
     const QString repText = a.text(4);
     const Range r = dayRange(a.real(5), a.real(6));
     const User &user = a.user();
-    requireRepresentative(user);
+    requireRepresentative(user, kReportsForRepresentatives);
     if (userNo != user.sirano)
         throw Refusal(u"Rapor yalnız oturum açan kullanıcı adına istenebilir."_s);
     if (report != 6 && report != 7)
@@ -416,7 +419,8 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
     wire::TMobilCariBilgisi card;
     card.setBILGISAYARID(device);
     card.setKULLANICIADI(q.text(u"ADI"));
-    // the store keeps no password to give; the card's stays empty
+    // the store keeps no password to give, and the card answers only the
+    // workstation's own connection: it never carries a password
     card.setMAIL(q.text(u"MAIL"));
     card.setSATICIADI(q.text(u"SATICIADI"));
     card.setSATICIMAIL(q.text(u"SATICIMAIL"));
@@ -471,18 +475,76 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
     return wire::Value::object(wire::marshal(card));
 }
 
-// No mail leaves the machine: requests are kept in the outbox table.
-wire::Value Service::storeMail(const Args &a, const QString &method, const QString &body)
+// No mail leaves the machine: mails and requests are kept in the outbox
+// table, where `distributor --show-outbox` reads them.
+namespace {
+
+// what one mail may carry, in characters
+constexpr int kMaxDevice = 100;
+constexpr int kMaxSubject = 200;
+constexpr int kMaxField = 250;
+constexpr int kMaxText = 20000;
+
+// the form fields of both mail methods, from their third parameter on
+const char16_t *const kFormLabels[] = {u"Firma Adı", u"Adres", u"Adres2", u"İlçe", u"Şehir", u"Telefon", u"Fax",
+                                       u"Vergi Dairesi", u"Vergi No", u"Yetkili", u"Kullanıcı Adı", u"Şifre",
+                                       u"Mail", u"Kargo Ambar"};
+constexpr int kFormFields = int(std::size(kFormLabels));
+constexpr int kPasswordField = 11;
+
+void requireAtMost(const QString &text, int limit, const QString &what)
+{
+    if (text.size() > limit)
+        throw Refusal(u"%1 en fazla %2 karakter olabilir."_s.arg(what).arg(limit));
+}
+
+} // namespace
+
+void Service::setMailRatePerDevice(int perMinute)
+{
+    m_mailsPerDevice = std::make_unique<wire::RateLimiter>(perMinute);
+}
+
+void Service::takeMailTurn(const QString &device)
+{
+    // the workstation's own bucket; the address's is the application server's
+    if (m_mailsPerDevice && !m_mailsPerDevice->allow(device.trimmed().toUpper()))
+        throw Refusal(u"Bu bilgisayardan çok sık ileti gönderildi (dakikada en fazla %1); lütfen biraz sonra tekrar "
+                      "deneyin."_s.arg(m_mailsPerDevice->perMinute()));
+}
+
+wire::Value Service::storeMail(const Args &a, const QString &method, bool withText)
 {
     const QString device = a.text(0);
     const QString subject = a.text(1);
     if (device.trimmed().isEmpty())
         throw Refusal(u"Bilgisayar kimliği boş olamaz."_s);
-    requireOwnDevice(a, device);
     if (subject.trimmed().isEmpty())
         throw Refusal(u"Konu boş olamaz."_s);
-    if (body.size() > 100000)
-        throw Refusal(u"İleti çok uzun."_s);
+    requireAtMost(device, kMaxDevice, u"Bilgisayar kimliği"_s);
+    requireAtMost(subject, kMaxSubject, u"Konu"_s);
+    requireOwnDevice(a, device);
+    QString body;
+    for (int i = 0; i < kFormFields; ++i) {
+        const QString label = QString::fromUtf16(kFormLabels[i]);
+        const QString value = a.text(i + 2);
+        requireAtMost(value, kMaxField, label);
+        // a plain mail carries the sender's current password only because
+        // it shares the form: it is not kept. A password change request
+        // keeps the wanted one as the hash the store would keep, which is
+        // also what the operator puts in for the user.
+        QString kept = value;
+        if (i == kPasswordField)
+            kept = withText ? u"(saklanmadı)"_s : value.isEmpty() ? QString() : passwords::hash(value);
+        body += label + u": "_s + kept + u'\n';
+    }
+    if (withText) {
+        const QString text = a.text(16);
+        requireAtMost(text, kMaxText, u"Mail metni"_s);
+        body += u"\n"_s + text + u'\n';
+    }
+    takeMailTurn(device);
+
     Query r(db(), u"SELECT T.MAIL FROM CIHAZ D JOIN KULLANICI K ON K.SIRANO = D.KULLANICI"
                   " JOIN TEMSILCI T ON T.SATICINO = K.SATICINO WHERE D.BILGISAYARID = ?"_s);
     r.bind(device).exec();
@@ -496,38 +558,14 @@ wire::Value Service::storeMail(const Args &a, const QString &method, const QStri
     return wire::Value::integer(1);
 }
 
-namespace {
-
-QString formBody(const Service::Args &a, bool withText)
-{
-    static const char16_t *const labels[] = {u"Firma Adı", u"Adres", u"Adres2", u"İlçe", u"Şehir", u"Telefon",
-                                             u"Fax", u"Vergi Dairesi", u"Vergi No", u"Yetkili", u"Kullanıcı Adı",
-                                             u"Şifre", u"Mail", u"Kargo Ambar"};
-    constexpr int kPassword = 11;
-    QString body;
-    for (int i = 0; i < 14; ++i) {
-        QString value = a.text(i + 2);
-        // the outbox keeps the requested password as the hash the store
-        // would keep, which is also what the operator puts in for the user
-        if (i == kPassword && !value.isEmpty())
-            value = passwords::hash(value);
-        body += QString::fromUtf16(labels[i]) + u": "_s + value + u'\n';
-    }
-    if (withText)
-        body += u"\n"_s + a.text(16) + u'\n';
-    return body;
-}
-
-} // namespace
-
 wire::Value Service::MailGonserCari(const Args &a)
 {
-    return storeMail(a, u"MailGonserCari"_s, formBody(a, false));
+    return storeMail(a, u"MailGonserCari"_s, false);
 }
 
 wire::Value Service::MailGonserCariNormal(const Args &a)
 {
-    return storeMail(a, u"MailGonserCariNormal"_s, formBody(a, true));
+    return storeMail(a, u"MailGonserCariNormal"_s, true);
 }
 
 } // namespace distributor
@@ -536,12 +574,37 @@ namespace distributor {
 
 void Service::storeWebRequest(const QString &device, const QString &body)
 {
+    requireAtMost(device, kMaxDevice, u"Bilgisayar kimliği"_s);
+    takeMailTurn(device);
     m_store.write([&](QSqlDatabase &db) {
         Query(db, u"INSERT INTO GIDENMAIL (TARIH, YONTEM, BILGISAYARID, ALICI, KONU, GOVDE)"
                   " VALUES (?, ?, ?, ?, ?, ?)"_s)
             .bind(wire::toOleDate(QDateTime::currentDateTime())).bind(u"formmailgonder.aspx"_s).bind(device)
             .bind(u"bilgi@varko.com.tr"_s).bind(u"Yeni kullanıcı isteği"_s).bind(body.left(100000)).exec();
     });
+}
+
+} // namespace distributor
+
+namespace distributor {
+
+QString outboxText(Store &store, int latest)
+{
+    Query q(store.database(), u"SELECT SIRANO, TARIH, YONTEM, BILGISAYARID, ALICI, KONU, GOVDE FROM GIDENMAIL"
+                              " ORDER BY SIRANO DESC LIMIT ?"_s);
+    q.bind(latest).exec();
+    QStringList mails;
+    while (q.next()) {
+        const QString when = wire::fromOleDate(q.realValue(u"TARIH")).toString(u"dd.MM.yyyy HH:mm:ss"_s);
+        mails.prepend(u"--- %1 · %2 · %3\nKimden: %4\nKime: %5\nKonu: %6\n\n%7"_s.arg(q.text(u"SIRANO"), when,
+                                                                                      q.text(u"YONTEM"),
+                                                                                      q.text(u"BILGISAYARID"),
+                                                                                      q.text(u"ALICI"), q.text(u"KONU"),
+                                                                                      q.text(u"GOVDE")));
+    }
+    if (mails.isEmpty())
+        return u"Giden kutusu boş: programdan henüz mail ya da istek gönderilmedi.\n"_s;
+    return mails.join(u'\n') + u'\n';
 }
 
 } // namespace distributor

@@ -2,8 +2,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace distributor {
+
+// A query with its bound values, in order.
+struct StockMatch
+{
+    QString sql;
+    QVariantList binds;
+};
 
 // Everything that differs between SQL engines, in one place. The store and
 // the service write portable SQL (bound values, LIKE ... ESCAPE, LIMIT,
@@ -19,12 +27,19 @@ struct SqlDialect
     QString beginWrite;        // starts a transaction that writes
     QStringList sessionSetup;  // statements run once per new connection
 
-    // The stock search index: words of the search text, found by prefix.
-    QStringList searchIndexTables; // created with the other tables
-    QString searchIndexInsert;     // binds the stock number, then the search text
-    QString stockSearchCondition;  // on STOK S; binds searchPattern(terms)
-    // every term (letters and digits only) must begin a word of the text
-    QString (*searchPattern)(const QStringList &terms) = nullptr;
+    // The stock search index over STOK.ARAMA, the stock's search words
+    // (see searchWordLine): a word is found by any prefix.
+    QString searchIndexAdd;        // adds one stock: binds its number, then its words
+    QStringList seedingBegin;      // run on the seeding connection before the stocks
+    // Run after the stocks are in, in the same transaction: creates the
+    // index and fills it from STOK.ARAMA in one pass. (An FTS5 table that
+    // is part of a transaction writes out its lists at the end of every
+    // statement of several rows, so it is made only now.)
+    QStringList searchIndexBuild;
+    // A query of the stock numbers that have, for every term (letters and
+    // digits only), a search word beginning with it: in ascending order, at
+    // most `limit` of them, answered by the index.
+    StockMatch (*matchingStocks)(const QStringList &terms, int limit) = nullptr;
 
     // replaces {KEY}, {REAL} and {BLOB} in a table definition
     QString ddl(const QString &statement) const;

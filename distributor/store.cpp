@@ -54,7 +54,7 @@ const char *const kTables[] = {
     " KALAN {REAL} NOT NULL, VERILENSIPARIS {REAL} NOT NULL, DURUM INTEGER NOT NULL,"
     " RESIM INTEGER NOT NULL, YENI INTEGER NOT NULL, KAMPANYA INTEGER NOT NULL, KDV {REAL} NOT NULL,"
     " LISTEFIYAT {REAL} NOT NULL, KAMPFIYAT {REAL} NOT NULL, MARKAIND {REAL} NOT NULL,"
-    " KOLIADET INTEGER NOT NULL)",
+    " KOLIADET INTEGER NOT NULL, ARAMA TEXT NOT NULL)",
     "CREATE INDEX STOK_YENI ON STOK (YENI)",
     "CREATE INDEX STOK_KAMPANYA ON STOK (KAMPANYA)",
     "CREATE TABLE SEPET (SIRANO {KEY}, CARINO INTEGER NOT NULL REFERENCES CARI(CARINO),"
@@ -212,8 +212,6 @@ void Store::createTables(QSqlDatabase &db)
 {
     for (const char *statement : kTables)
         Query(db, m_dialect.ddl(QString::fromLatin1(statement))).exec();
-    for (const QString &statement : m_dialect.searchIndexTables)
-        Query(db, statement).exec();
     Query(db, u"INSERT INTO SURUM (SURUM) VALUES (?)"_s).bind(kSchemaVersion).exec();
 }
 

@@ -72,7 +72,7 @@ private:
 class Store
 {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     explicit Store(const QString &filePath, const SqlDialect &dialect = sqliteDialect());
     ~Store();

@@ -4,25 +4,63 @@ namespace distributor {
 
 QString foldForSearch(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
+    // written in place: a million stocks are folded when the store is seeded
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            o[i] = c == u'i' ? u'I' : (c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+            continue;
+        }
+        switch (c) {
         case 0x0131: // ı
-        case 0x0130: // İ
-        case u'i': out += u'I'; break;
-        case 0x015F: case 0x015E: out += u'S'; break; // ş Ş
-        case 0x011F: case 0x011E: out += u'G'; break; // ğ Ğ
-        case 0x00FC: case 0x00DC: out += u'U'; break; // ü Ü
-        case 0x00F6: case 0x00D6: out += u'O'; break; // ö Ö
-        case 0x00E7: case 0x00C7: out += u'C'; break; // ç Ç
-        case 0x00E2: case 0x00C2: out += u'A'; break; // â Â
-        case 0x00EE: case 0x00CE: out += u'I'; break; // î Î
-        case 0x00FB: case 0x00DB: out += u'U'; break; // û Û
-        default: out += c.toUpper(); break;
+        case 0x0130: o[i] = u'I'; break; // İ
+        case 0x015F: case 0x015E: o[i] = u'S'; break; // ş Ş
+        case 0x011F: case 0x011E: o[i] = u'G'; break; // ğ Ğ
+        case 0x00FC: case 0x00DC: o[i] = u'U'; break; // ü Ü
+        case 0x00F6: case 0x00D6: o[i] = u'O'; break; // ö Ö
+        case 0x00E7: case 0x00C7: o[i] = u'C'; break; // ç Ç
+        case 0x00E2: case 0x00C2: o[i] = u'A'; break; // â Â
+        case 0x00EE: case 0x00CE: o[i] = u'I'; break; // î Î
+        case 0x00FB: case 0x00DB: o[i] = u'U'; break; // û Û
+        default: o[i] = QChar(c).toUpper().unicode(); break;
         }
     }
     return out;
+}
+
+QStringList searchTerms(QStringView text)
+{
+    const QString folded = foldForSearch(text);
+    QStringList terms;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= folded.size(); ++i) {
+        const bool inRun = i < folded.size() && folded[i].isLetterOrNumber();
+        if (inRun && start < 0) {
+            start = i;
+        } else if (!inRun && start >= 0) {
+            terms << folded.mid(start, i - start);
+            start = -1;
+        }
+    }
+    return terms;
+}
+
+QString searchWordLine(QStringView text)
+{
+    QStringList words = searchTerms(text);
+    words.removeDuplicates();
+    qsizetype size = 0;
+    for (const QString &w : std::as_const(words))
+        size += w.size() + 1;
+    QString line;
+    line.reserve(size);
+    for (const QString &w : std::as_const(words)) {
+        line += u' ';
+        line += w;
+    }
+    return line;
 }
 
 QString compactCode(QStringView code)

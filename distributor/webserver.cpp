@@ -675,9 +675,14 @@ void WebServer::shutdown(int graceMs)
 
 QByteArray WebServer::installer()
 {
-    // a stand-in: a script that says what the real installer would do
+    // A stand-in for this platform: it installs nothing, and writes how it
+    // was started to VARKOSetup.log beside itself, so that the update's
+    // silent start can be seen.
     return QByteArrayLiteral("#!/bin/sh\n"
-                             "echo \"Varko B2B kurulumu (deneme): yeni sürüm kuruldu. $*\"\n"
+                             "# Varko B2B kurulumu (deneme): kurulum yapmaz, nasıl başlatıldığını yazar.\n"
+                             "log=\"$(dirname \"$0\")/VARKOSetup.log\"\n"
+                             "printf '%s VARKOSetup.exe %s\\n' \"$(date '+%d.%m.%Y %H:%M:%S')\" \"$*\" >> \"$log\"\n"
+                             "printf 'Varko B2B kurulumu (deneme): yeni sürüm kuruldu. %s\\n' \"$*\"\n"
                              "exit 0\n");
 }
 

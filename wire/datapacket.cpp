@@ -1,6 +1,7 @@
 #include "datapacket.h"
 
 #include "bytes.h"
+#include "utf8check.h"
 #include "wireerror.h"
 
 #include <QTimeZone>
@@ -15,14 +16,12 @@ namespace wire {
 
 namespace {
 
-constexpr char kPacketMagic[4] = {'V', 'D', 'P', '\x01'};
+constexpr char kPacketMagic[4] = {'V', 'D', 'P', '\x02'};
 constexpr int kHeaderSize = 12;
 constexpr int kMaxColumns = 4096;
-// Each cell costs a 4-byte offset even when the packet spends one bit on
-// it; this bounds what a hostile packet can make the reader allocate.
+// Bounds the rows × columns a reader's callers may walk: a packet of all
+// null cells spends one bit per cell.
 constexpr quint64 kMaxCells = 50'000'000;
-
-int bitmapBytes(int columns) { return (columns + 7) / 8; }
 
 bool isKnownFieldType(quint8 tag) { return tag >= 1 && tag <= 7; }
 
@@ -75,6 +74,49 @@ QDateTime fromOleDate(double oleDate)
 
 // ---------------------------------------------------------------- Table
 
+namespace {
+
+// bytes of one cell of a fixed-width type; 0 for texts and blobs
+int fixedWidth(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return 4;
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::DateTime: return 8;
+    case FieldType::Boolean: return 1;
+    case FieldType::String:
+    case FieldType::Blob: return 0;
+    }
+    return 0;
+}
+
+quint32 loadU32(const char *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+
+// calls fn(row) for every row whose null bit is set
+template<class Fn>
+void forEachNull(const uchar *nulls, qsizetype bitmapBytes, Fn fn)
+{
+    for (qsizetype i = 0; i < bitmapBytes; ++i) {
+        for (uint bits = nulls[i]; bits != 0; bits &= bits - 1)
+            fn(int(i * 8 + qCountTrailingZeroBits(bits)));
+    }
+}
+
+bool allZero(const char *p, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (p[i] != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Table Table::fromPacket(const QByteArray &packet)
 {
     ByteReader r(packet.constData(), packet.size(), u"veri paketi"_s);
@@ -105,52 +147,80 @@ Table Table::fromPacket(const QByteArray &packet)
         t.m_fields.append(f);
     }
 
-    // every row needs at least its null bitmap: a row count the remaining
-    // bytes cannot hold is refused before anything is reserved for it
-    const int bitmap = bitmapBytes(int(columns));
-    if (columns > 0 && quint64(rows) * quint64(bitmap) > quint64(r.remaining()))
+    // every column needs at least its null bitmap: a row count the
+    // remaining bytes cannot hold is refused before any column is read
+    const qsizetype bitmap = qsizetype((quint64(rows) + 7) / 8);
+    if (quint64(bitmap) * columns > quint64(r.remaining()))
         r.fail(u"satır sayısı (%1) veriyle uyuşmuyor"_s.arg(rows));
     if (quint64(rows) * quint64(columns) > kMaxCells)
         r.fail(u"çok fazla hücre (%1 satır × %2 sütun)"_s.arg(rows).arg(columns));
-    if (quint64(packet.size()) >= quint64(kNullCell))
+    if (quint64(packet.size()) >= 0xFFFFFFFFull)
         r.fail(u"paket çok büyük"_s);
 
-    t.m_offsets.resize(size_t(rows) * size_t(columns));
-    quint32 *out = t.m_offsets.data();
-    for (quint32 row = 0; row < rows; ++row) {
-        const auto *bits = reinterpret_cast<const unsigned char *>(r.take(bitmap));
-        for (quint32 c = 0; c < columns; ++c) {
-            if (bits[c >> 3] & (1u << (c & 7))) {
-                *out++ = kNullCell;
-                continue;
-            }
-            *out++ = quint32(r.pos());
-            switch (t.m_fields[int(c)].type) {
-            case FieldType::Integer: r.take(4); break;
-            case FieldType::LargeInt:
-            case FieldType::Float:
-            case FieldType::DateTime: r.take(8); break;
-            case FieldType::Boolean:
-                if (quint8(*r.take(1)) > 1)
-                    r.fail(u"mantıksal değer 0 ya da 1 olmalı"_s);
-                break;
-            case FieldType::String: {
-                const quint32 n = r.u32();
-                const char *p = r.take(qsizetype(n));
-                if (!isValidUtf8(p, qsizetype(n)))
-                    r.fail(u"geçersiz UTF-8 metin"_s);
-                break;
-            }
-            case FieldType::Blob: r.take(qsizetype(r.u32())); break;
-            }
-        }
+    const int n = int(rows);
+    t.m_columns.resize(columns);
+    for (quint32 c = 0; c < columns; ++c) {
+        Column &col = t.m_columns[c];
+        const FieldType type = t.m_fields[int(c)].type;
+        col.nulls = reinterpret_cast<const uchar *>(r.take(bitmap));
         // unused bits of the bitmap must be clear, so that every packet
         // has exactly one reading
-        if (columns % 8 != 0 && (bits[bitmap - 1] >> (columns % 8)) != 0)
+        if (rows % 8 != 0 && (col.nulls[bitmap - 1] >> (rows % 8)) != 0)
             r.fail(u"boş hücre işaretinde fazladan bit"_s);
+
+        if (const int width = fixedWidth(type); width > 0) {
+            col.values = r.take(qsizetype(rows) * width);
+            // a null cell's slot holds zeros, for the same reason
+            bool nullsClear = true;
+            forEachNull(col.nulls, bitmap, [&](int row) {
+                nullsClear = nullsClear && allZero(col.values + qsizetype(row) * width, width);
+            });
+            if (!nullsClear)
+                r.fail(u"boş hücrenin yeri sıfır olmalı"_s);
+            if (type == FieldType::Boolean) {
+                uchar high = 0;
+                for (int i = 0; i < n; ++i)
+                    high |= uchar(col.values[i]) & 0xFE;
+                if (high != 0)
+                    r.fail(u"mantıksal değer 0 ya da 1 olmalı"_s);
+            }
+            continue;
+        }
+
+        // texts and blobs: one u32 end offset per row, then the bytes
+        col.values = r.take(qsizetype(rows) * 4);
+        bool descending = false;
+        if (n > 0) {
+            for (int i = 1; i < n; ++i)
+                descending |= loadU32(col.values + 4 * i) < loadU32(col.values + 4 * (i - 1));
+        }
+        if (descending)
+            r.fail(u"hücre sonları sırasız"_s);
+        const quint32 total = n > 0 ? loadU32(col.values + 4 * (n - 1)) : 0;
+        bool nullsEmpty = true;
+        forEachNull(col.nulls, bitmap, [&](int row) {
+            const quint32 begin = row > 0 ? loadU32(col.values + 4 * (row - 1)) : 0;
+            nullsEmpty = nullsEmpty && loadU32(col.values + 4 * row) == begin;
+        });
+        if (!nullsEmpty)
+            r.fail(u"boş hücrenin uzunluğu sıfır olmalı"_s);
+        col.bytes = r.take(qsizetype(total));
+        if (type == FieldType::String) {
+            // the column's bytes are valid as a whole, and no cell begins
+            // inside a character: then every cell is valid on its own
+            if (!isValidUtf8Bulk(col.bytes, qsizetype(total)))
+                r.fail(u"geçersiz UTF-8 metin"_s);
+            bool splitsCharacter = false;
+            for (int i = 0; i + 1 < n; ++i) {
+                const quint32 end = loadU32(col.values + 4 * i);
+                splitsCharacter |= end < total && (uchar(col.bytes[end]) & 0xC0) == 0x80;
+            }
+            if (splitsCharacter)
+                r.fail(u"geçersiz UTF-8 metin"_s);
+        }
     }
     r.expectEnd();
-    t.m_rows = int(rows);
+    t.m_rows = n;
     t.m_packet = packet;
     return t;
 }
@@ -162,6 +232,14 @@ int Table::indexOf(QStringView name) const
             return i;
     }
     return -1;
+}
+
+QByteArrayView Table::variableCell(int row, int col) const
+{
+    const Column &c = m_columns[size_t(col)];
+    const quint32 end = loadU32(c.values + 4 * qsizetype(row));
+    const quint32 begin = row > 0 ? loadU32(c.values + 4 * qsizetype(row - 1)) : 0;
+    return QByteArrayView(c.bytes + begin, qsizetype(end - begin));
 }
 
 QVariant Table::value(int row, int col) const
@@ -185,7 +263,7 @@ qint32 Table::intValue(int row, int col) const
     if (isNull(row, col))
         return 0;
     switch (m_fields[col].type) {
-    case FieldType::Integer: return qFromLittleEndian<qint32>(cell(row, col));
+    case FieldType::Integer: return qFromLittleEndian<qint32>(fixedCell(row, col, 4));
     case FieldType::LargeInt: return qint32(int64Value(row, col));
     case FieldType::Float: return qint32(std::lround(floatValue(row, col)));
     case FieldType::Boolean: return boolValue(row, col) ? 1 : 0;
@@ -198,7 +276,7 @@ qint64 Table::int64Value(int row, int col) const
     if (isNull(row, col))
         return 0;
     if (m_fields[col].type == FieldType::LargeInt)
-        return qFromLittleEndian<qint64>(cell(row, col));
+        return qFromLittleEndian<qint64>(fixedCell(row, col, 8));
     return intValue(row, col);
 }
 
@@ -209,7 +287,7 @@ double Table::floatValue(int row, int col) const
     switch (m_fields[col].type) {
     case FieldType::Float:
     case FieldType::DateTime: {
-        const quint64 bits = qFromLittleEndian<quint64>(cell(row, col));
+        const quint64 bits = qFromLittleEndian<quint64>(fixedCell(row, col, 8));
         double v;
         std::memcpy(&v, &bits, sizeof v);
         return v;
@@ -226,24 +304,23 @@ bool Table::boolValue(int row, int col) const
     if (isNull(row, col))
         return false;
     if (m_fields[col].type == FieldType::Boolean)
-        return *cell(row, col) != 0;
+        return *fixedCell(row, col, 1) != 0;
     return intValue(row, col) != 0;
+}
+
+QByteArrayView Table::utf8View(int row, int col) const
+{
+    if (m_fields[col].type != FieldType::String || isNull(row, col))
+        return QByteArrayView();
+    return variableCell(row, col);
 }
 
 QString Table::stringValue(int row, int col) const
 {
     if (isNull(row, col))
         return QString();
-    if (m_fields[col].type == FieldType::String) {
-        // checked when the packet was decoded; said again so that no read
-        // can pass the end, whatever the offsets hold
-        const qsizetype at = qsizetype(offset(row, col));
-        if (at + 4 > m_packet.size())
-            return QString();
-        const char *p = m_packet.constData() + at;
-        const quint32 n = qFromLittleEndian<quint32>(p);
-        return QString::fromUtf8(p + 4, qMin(qsizetype(n), m_packet.size() - at - 4));
-    }
+    if (m_fields[col].type == FieldType::String)
+        return QString::fromUtf8(variableCell(row, col));
     if (m_fields[col].type == FieldType::Float)
         return QString::number(floatValue(row, col), 'g', 15);
     return value(row, col).toString();
@@ -253,36 +330,30 @@ QByteArray Table::blobValue(int row, int col) const
 {
     if (isNull(row, col))
         return QByteArray();
-    if (m_fields[col].type == FieldType::Blob || m_fields[col].type == FieldType::String) {
-        const char *p = cell(row, col);
-        const quint32 n = qFromLittleEndian<quint32>(p);
-        return QByteArray(p + 4, qsizetype(n));
-    }
+    if (m_fields[col].type == FieldType::Blob || m_fields[col].type == FieldType::String)
+        return variableCell(row, col).toByteArray();
     return stringValue(row, col).toUtf8();
 }
 
 qsizetype Table::memoryBytes() const
 {
-    return m_packet.size() + qsizetype(m_offsets.capacity() * sizeof(quint32));
+    return m_packet.size() + qsizetype(m_columns.capacity() * sizeof(Column))
+           + qsizetype(m_fields.capacity() * sizeof(FieldDef));
 }
 
 // --------------------------------------------------------- PacketWriter
 
 PacketWriter::PacketWriter(const QList<FieldDef> &fields)
     : m_fields(fields)
-    , m_bitmapBytes(bitmapBytes(int(fields.size())))
 {
     if (fields.size() > kMaxColumns)
         throw WireError(u"Çok fazla sütun: %1."_s.arg(fields.size()));
-    ByteWriter w(m_out);
-    w.raw(kPacketMagic, 4);
-    w.u32(quint32(fields.size()));
-    w.u32(0); // row count, patched by finish()
-    for (const FieldDef &f : fields) {
+    // names are checked here, so that a bad one is refused at once
+    QByteArray header;
+    ByteWriter w(header);
+    for (const FieldDef &f : fields)
         w.text16(f.name);
-        w.u8(quint8(f.type));
-        w.u32(f.size);
-    }
+    m_columns.resize(size_t(fields.size()));
 }
 
 void PacketWriter::beginCell(FieldType expected)
@@ -294,32 +365,45 @@ void PacketWriter::beginCell(FieldType expected)
     if (f.type != expected)
         throw WireError(u"%1 sütunu %2 türünde; %3 değeri yazılamaz."_s
                             .arg(f.name, fieldTypeName(f.type), fieldTypeName(expected)));
-    if (m_col == 0) {
-        m_rowStart = m_out.size();
-        m_out.append(m_bitmapBytes, '\0');
-    }
 }
 
-void PacketWriter::endCell()
+void PacketWriter::endCell(bool isNull)
 {
+    QByteArray &nulls = m_columns[size_t(m_col)].nulls;
+    if (m_rows % 8 == 0)
+        nulls.append('\0');
+    if (isNull)
+        nulls.back() = char(nulls.back() | char(1 << (m_rows & 7)));
     if (++m_col == m_fields.size()) {
         m_col = 0;
         ++m_rows;
     }
 }
 
+void PacketWriter::appendVariable(const char *data, qsizetype size)
+{
+    ColumnBuffer &c = m_columns[size_t(m_col)];
+    if (quint64(c.bytes.size()) + quint64(size) >= 0xFFFFFFFFull)
+        throw WireError(u"Değer 4 GiB sınırını aşıyor."_s);
+    c.bytes.append(data, size);
+    ByteWriter(c.values).u32(quint32(c.bytes.size()));
+}
+
 PacketWriter &PacketWriter::null()
 {
     beginCell(m_fields.isEmpty() ? FieldType::String : m_fields[m_col].type);
-    m_out[m_rowStart + (m_col >> 3)] = char(m_out[m_rowStart + (m_col >> 3)] | char(1 << (m_col & 7)));
-    endCell();
+    if (const int width = fixedWidth(m_fields[m_col].type); width > 0)
+        m_columns[size_t(m_col)].values.append(width, '\0');
+    else
+        appendVariable(nullptr, 0);
+    endCell(true);
     return *this;
 }
 
 PacketWriter &PacketWriter::integer(qint32 v)
 {
     beginCell(FieldType::Integer);
-    ByteWriter(m_out).i32(v);
+    ByteWriter(m_columns[size_t(m_col)].values).i32(v);
     endCell();
     return *this;
 }
@@ -327,7 +411,7 @@ PacketWriter &PacketWriter::integer(qint32 v)
 PacketWriter &PacketWriter::largeInt(qint64 v)
 {
     beginCell(FieldType::LargeInt);
-    ByteWriter(m_out).i64(v);
+    ByteWriter(m_columns[size_t(m_col)].values).i64(v);
     endCell();
     return *this;
 }
@@ -335,7 +419,7 @@ PacketWriter &PacketWriter::largeInt(qint64 v)
 PacketWriter &PacketWriter::real(double v)
 {
     beginCell(FieldType::Float);
-    ByteWriter(m_out).f64(v);
+    ByteWriter(m_columns[size_t(m_col)].values).f64(v);
     endCell();
     return *this;
 }
@@ -343,7 +427,7 @@ PacketWriter &PacketWriter::real(double v)
 PacketWriter &PacketWriter::boolean(bool v)
 {
     beginCell(FieldType::Boolean);
-    ByteWriter(m_out).u8(v ? 1 : 0);
+    ByteWriter(m_columns[size_t(m_col)].values).u8(v ? 1 : 0);
     endCell();
     return *this;
 }
@@ -351,7 +435,8 @@ PacketWriter &PacketWriter::boolean(bool v)
 PacketWriter &PacketWriter::text(const QString &v)
 {
     beginCell(FieldType::String);
-    ByteWriter(m_out).text32(v);
+    const QByteArray utf8 = v.toUtf8();
+    appendVariable(utf8.constData(), utf8.size());
     endCell();
     return *this;
 }
@@ -359,7 +444,7 @@ PacketWriter &PacketWriter::text(const QString &v)
 PacketWriter &PacketWriter::dateTime(double oleDate)
 {
     beginCell(FieldType::DateTime);
-    ByteWriter(m_out).f64(oleDate);
+    ByteWriter(m_columns[size_t(m_col)].values).f64(oleDate);
     endCell();
     return *this;
 }
@@ -367,7 +452,7 @@ PacketWriter &PacketWriter::dateTime(double oleDate)
 PacketWriter &PacketWriter::blob(const QByteArray &v)
 {
     beginCell(FieldType::Blob);
-    ByteWriter(m_out).blob32(v);
+    appendVariable(v.constData(), v.size());
     endCell();
     return *this;
 }
@@ -398,9 +483,26 @@ QByteArray PacketWriter::finish()
 {
     if (m_col != 0)
         throw WireError(u"Veri paketinin son satırı eksik."_s);
-    const quint32 rows = qToLittleEndian(quint32(m_rows));
-    std::memcpy(m_out.data() + 8, &rows, sizeof rows);
-    return m_out;
+    qsizetype size = kHeaderSize;
+    for (const ColumnBuffer &c : m_columns)
+        size += c.nulls.size() + c.values.size() + c.bytes.size();
+    QByteArray out;
+    out.reserve(size + 64 * m_fields.size());
+    ByteWriter w(out);
+    w.raw(kPacketMagic, 4);
+    w.u32(quint32(m_fields.size()));
+    w.u32(quint32(m_rows));
+    for (const FieldDef &f : m_fields) {
+        w.text16(f.name);
+        w.u8(quint8(f.type));
+        w.u32(f.size);
+    }
+    for (const ColumnBuffer &c : m_columns) {
+        out.append(c.nulls);
+        out.append(c.values);
+        out.append(c.bytes);
+    }
+    return out;
 }
 
 } // namespace wire

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -40,9 +41,11 @@ QDateTime oleDateAsUtc(double oleDate);
 
 // A decoded data packet: the column definitions and every row.
 //
-// The table keeps the packet's own bytes and one offset per cell into them;
-// reading a cell decodes it in place. Loading therefore costs one pass of
-// validation and allocates nothing per cell.
+// The packet is laid out column by column, so the table keeps only the
+// packet's own bytes and, per column, where its parts begin: a fixed-width
+// cell is found by its row number, a text by the column's end offsets.
+// Loading is one pass of validation per column and allocates nothing per
+// row or cell.
 class Table
 {
 public:
@@ -58,7 +61,11 @@ public:
     // case-insensitive, as field names are; -1 when absent
     int indexOf(QStringView name) const;
 
-    bool isNull(int row, int col) const { return offset(row, col) == kNullCell; }
+    bool isNull(int row, int col) const
+    {
+        const uchar *nulls = m_columns[size_t(col)].nulls;
+        return (nulls[row >> 3] >> (row & 7)) & 1;
+    }
     // typed value: int, qlonglong, double, bool, QString, QDateTime or
     // QByteArray; an invalid QVariant for a null cell
     QVariant value(int row, int col) const;
@@ -68,19 +75,30 @@ public:
     bool boolValue(int row, int col) const;
     QString stringValue(int row, int col) const;
     QByteArray blobValue(int row, int col) const;
+    // the UTF-8 bytes of a String cell, in the packet; empty for a null
+    QByteArrayView utf8View(int row, int col) const;
 
     const QByteArray &packet() const { return m_packet; }
-    // bytes held by the table: the packet and the cell offsets
+    // bytes held by the table: the packet and the column directory
     qsizetype memoryBytes() const;
 
 private:
-    static constexpr quint32 kNullCell = 0xFFFFFFFFu;
-    quint32 offset(int row, int col) const { return m_offsets[size_t(row) * size_t(m_fields.size()) + size_t(col)]; }
-    const char *cell(int row, int col) const { return m_packet.constData() + offset(row, col); }
+    // where one column's parts lie in m_packet
+    struct Column
+    {
+        const uchar *nulls = nullptr; // one bit per row, set = null
+        const char *values = nullptr; // fixed-width cells, or u32 end offsets of texts
+        const char *bytes = nullptr;  // text and blob bytes
+    };
+    const char *fixedCell(int row, int col, int width) const
+    {
+        return m_columns[size_t(col)].values + qsizetype(row) * width;
+    }
+    QByteArrayView variableCell(int row, int col) const;
 
     QByteArray m_packet;
     QList<FieldDef> m_fields;
-    std::vector<quint32> m_offsets;
+    std::vector<Column> m_columns; // pointers into m_packet, which is never written
     int m_rows = 0;
 };
 
@@ -109,14 +127,21 @@ public:
 
 private:
     void beginCell(FieldType expected);
-    void endCell();
+    void endCell(bool isNull = false);
+    void appendVariable(const char *data, qsizetype size);
+
+    // each column is gathered apart and the parts joined by finish()
+    struct ColumnBuffer
+    {
+        QByteArray nulls;
+        QByteArray values;
+        QByteArray bytes;
+    };
 
     QList<FieldDef> m_fields;
-    QByteArray m_out;
-    qsizetype m_rowStart = 0;
+    std::vector<ColumnBuffer> m_columns;
     int m_col = 0;
     int m_rows = 0;
-    int m_bitmapBytes = 0;
 };
 
 } // namespace wire

@@ -1,5 +1,8 @@
 #include "decimal.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -105,82 +108,113 @@ double round2(double v)
     return roundedDecimalText(v, 2).toDouble();
 }
 
-namespace {
-
-struct ParsedPattern
+FloatFormat::FloatFormat(const QString &pattern, const QLocale &locale)
+    : m_pattern(pattern)
+    , m_group(locale.groupSeparator())
+    , m_decimal(locale.decimalPoint())
+    , m_minus(locale.negativeSign())
 {
-    QString pattern;
-    bool grouping = false;
-    int minIntDigits = 0;
-    int requiredDecimals = 0;
-    int maxDecimals = 0;
-};
-
-// grids format thousands of cells with one pattern: parse it once per thread
-const ParsedPattern &parsed(const QString &pattern)
-{
-    thread_local ParsedPattern last;
-    if (last.pattern == pattern && !pattern.isEmpty())
-        return last;
     // only the first section of a "pos;neg;zero" pattern is honoured
     const QString section = pattern.section(u';', 0, 0);
     const qsizetype dot = section.indexOf(u'.');
     const QString intPattern = dot < 0 ? section : section.left(dot);
     const QString fracPattern = dot < 0 ? QString() : section.mid(dot + 1);
-    last.pattern = pattern;
-    last.grouping = intPattern.contains(u',');
-    last.minIntDigits = int(intPattern.count(u'0'));
-    last.requiredDecimals = int(fracPattern.count(u'0'));
-    last.maxDecimals = last.requiredDecimals + int(fracPattern.count(u'#'));
-    return last;
+    m_grouping = intPattern.contains(u',');
+    m_minIntDigits = int(intPattern.count(u'0'));
+    m_requiredDecimals = int(fracPattern.count(u'0'));
+    m_maxDecimals = m_requiredDecimals + int(fracPattern.count(u'#'));
 }
 
-} // namespace
-
-QString formatFloat(double v, const QString &pattern, const QLocale &locale)
+QString FloatFormat::format(double v) const
 {
     if (!std::isfinite(v))
         v = 0.0;
-    const ParsedPattern &p = parsed(pattern);
-    const bool grouping = p.grouping;
-    const int minIntDigits = p.minIntDigits;
-    const int requiredDecimals = p.requiredDecimals;
-    const int maxDecimals = p.maxDecimals;
 
-    QString intPart, fracPart;
-    roundedDigits(v, maxDecimals, intPart, fracPart);
-    while (fracPart.size() > requiredDecimals && fracPart.endsWith(u'0'))
-        fracPart.chop(1);
-    const bool negative = v < 0 && !isZeroDigits(intPart, fracPart);
+    // the rounded digits of |v|, integer part and fraction
+    QVarLengthArray<char16_t, 32> intDigits;
+    QVarLengthArray<char16_t, 32> fracDigits;
+    const int decimals = m_maxDecimals;
+    const double scaled = std::fabs(v) * (decimals <= 6 ? kPowersOfTen[decimals] : 0.0);
+    const double whole = std::floor(scaled);
+    if (decimals <= 6 && scaled < 1e9 && std::fabs(scaled - whole - 0.5) >= 1e-6) {
+        // the common case, as roundedDigitsFast decides it, without a QString
+        const quint64 n = quint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
+        quint64 integer = n / kIntPowersOfTen[decimals];
+        quint64 fraction = n % kIntPowersOfTen[decimals];
+        fracDigits.resize(decimals);
+        for (int i = decimals - 1; i >= 0; --i, fraction /= 10)
+            fracDigits[i] = char16_t(u'0' + fraction % 10);
+        do {
+            intDigits.append(char16_t(u'0' + integer % 10));
+            integer /= 10;
+        } while (integer != 0);
+        std::reverse(intDigits.begin(), intDigits.end());
+    } else {
+        QString intPart, fracPart;
+        roundedDigits(v, decimals, intPart, fracPart);
+        for (QChar c : intPart)
+            intDigits.append(c.unicode());
+        for (QChar c : fracPart)
+            fracDigits.append(c.unicode());
+    }
+    const int intCount = int(intDigits.size());
+    int fracCount = int(fracDigits.size());
+
+    while (fracCount > m_requiredDecimals && fracDigits[fracCount - 1] == u'0')
+        --fracCount;
+    bool allZero = true;
+    for (int i = 0; i < intCount && allZero; ++i)
+        allZero = intDigits[i] == u'0';
+    for (int i = 0; i < fracCount && allZero; ++i)
+        allZero = fracDigits[i] == u'0';
+    const bool negative = v < 0 && !allZero;
 
     // strip leading zeros, then pad to the pattern's required digits
-    qsizetype firstNonZero = 0;
-    while (firstNonZero < intPart.size() && intPart[firstNonZero] == u'0')
-        ++firstNonZero;
-    intPart = intPart.mid(firstNonZero);
-    if (intPart.size() < minIntDigits)
-        intPart = intPart.rightJustified(minIntDigits, u'0');
+    int first = 0;
+    while (first < intCount && intDigits[first] == u'0')
+        ++first;
+    const int significant = intCount - first;
+    const int shown = qMax(significant, m_minIntDigits);
+    const int groups = m_grouping && shown > 3 ? (shown - 1) / 3 : 0;
 
-    if (grouping && intPart.size() > 3) {
-        const QString sep = locale.groupSeparator();
-        QString grouped;
-        const qsizetype n = intPart.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                grouped += sep;
-            grouped += intPart[i];
-        }
-        intPart = grouped;
-    }
-
-    QString out = intPart;
-    if (!fracPart.isEmpty())
-        out += locale.decimalPoint() + fracPart;
-    if (out.isEmpty())
-        out = u"0"_s;
+    // the text is written once into a buffer of its exact length
+    const qsizetype length = (negative ? m_minus.size() : 0) + shown + groups * m_group.size()
+                             + (fracCount > 0 ? m_decimal.size() + fracCount : 0)
+                             + (shown == 0 && fracCount == 0 ? 1 : 0);
+    QString out(length, Qt::Uninitialized);
+    QChar *o = out.data();
+    auto put = [&o](const QString &s) {
+        for (QChar c : s)
+            *o++ = c;
+    };
     if (negative)
-        out.prepend(locale.negativeSign());
+        put(m_minus);
+    for (int i = 0; i < shown; ++i) {
+        if (groups > 0 && i > 0 && (shown - i) % 3 == 0)
+            put(m_group);
+        const int digit = i - (shown - significant);
+        *o++ = QChar(digit < 0 ? u'0' : intDigits[first + digit]);
+    }
+    if (fracCount > 0) {
+        put(m_decimal);
+        for (int i = 0; i < fracCount; ++i)
+            *o++ = QChar(fracDigits[i]);
+    }
+    if (shown == 0 && fracCount == 0)
+        *o++ = QChar(u'0');
     return out;
+}
+
+// grids format thousands of cells with one pattern: prepare it once per thread
+QString formatFloat(double v, const QString &pattern, const QLocale &locale)
+{
+    thread_local FloatFormat last;
+    thread_local QLocale lastLocale;
+    if (last.pattern() != pattern || pattern.isEmpty() || !(lastLocale == locale)) {
+        last = FloatFormat(pattern, locale);
+        lastLocale = locale;
+    }
+    return last.format(v);
 }
 
 } // namespace wire

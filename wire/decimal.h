@@ -20,4 +20,27 @@ double round2(double v);
 // the minus sign come from the locale (Turkish: 1.234,57).
 QString formatFloat(double v, const QString &pattern, const QLocale &locale);
 
+// One display pattern prepared with its locale's separators, for
+// formatting many values the same way (a grid column): formats exactly as
+// formatFloat, without asking the locale or parsing the pattern again.
+class FloatFormat
+{
+public:
+    FloatFormat() = default;
+    FloatFormat(const QString &pattern, const QLocale &locale);
+
+    const QString &pattern() const { return m_pattern; }
+    QString format(double v) const;
+
+private:
+    QString m_pattern;
+    QString m_group;
+    QString m_decimal;
+    QString m_minus;
+    bool m_grouping = false;
+    int m_minIntDigits = 0;
+    int m_requiredDecimals = 0;
+    int m_maxDecimals = 0;
+};
+
 } // namespace wire

@@ -1,9 +1,14 @@
 // The stock search as the user meets it: from Enter in the search box to
-// the filled grid, against the large catalogue, next to the server's own
-// time for the same query (the service called directly, no sockets). The
-// ratio shows what the client and the wire add (goal: at most 2). A
-// heartbeat timer on the UI thread measures its longest stall during the
-// load (goal: under 50 ms).
+// the filled grid, next to the server's own time for the same query (the
+// service called directly, no sockets). The ratio shows what the client
+// and the wire add (goal: at most 1.2). A heartbeat timer firing every
+// 2 ms on the UI thread measures its longest stall over the whole load
+// (goal: under 16 ms, one frame).
+//
+// VARKO_BENCH_SIZE=huge runs against the catalogue of a million stocks:
+// first the server's own time of 50 realistic queries (p50, p99; goal for
+// the two-word prefix queries p99 <= 30 ms), then Enter to filled grid for
+// the one with the largest answer (goal <= 100 ms).
 
 #include "client/app/girisform.h"
 #include "client/app/mainwindow.h"
@@ -16,12 +21,16 @@
 #include "client/widgets/datasetmodel.h"
 #include "distributor/distributor.h"
 #include "distributor/service.h"
+#include "distributor/store.h"
+#include "wire/datapacket.h"
 #include "wire/envelope.h"
 #include "wire/methodcatalogue.h"
+#include "wire/wireerror.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -29,13 +38,43 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kQuery = u"FILTRESI"_s;
+QString g_query = u"FILTRESI"_s;
+
+// What dealers type: one word, two words in either order, a code fragment
+// with and without separators, an OEM number, and texts that find nothing.
+struct BenchQuery
+{
+    const char16_t *text;
+    const char *kind;
+};
+const BenchQuery kQueries[] = {
+    {u"FILTRE", "one word"}, {u"AMORTISOR", "one word"}, {u"BALATA", "one word"}, {u"RULMAN", "one word"},
+    {u"TRIGER", "one word"}, {u"BUJI", "one word"}, {u"RADYATOR", "one word"}, {u"BOSCH", "one word"},
+    {u"SACHS", "one word"}, {u"DEBRIYAJ", "one word"},
+    {u"FREN BALATA", "two words"}, {u"BALATA FREN", "two words"}, {u"YAG FILTRESI", "two words"},
+    {u"FILTRE CLIO", "two words"}, {u"AMORTISOR FORD", "two words"}, {u"FORD AMORTISOR", "two words"},
+    {u"DISKI BREMBO", "two words"}, {u"TRIGER GATES", "two words"}, {u"BUJI NGK", "two words"},
+    {u"DOBLO FREN", "two words"}, {u"SEKIZ ROTIL", "two words"}, {u"ROT BASI", "two words"},
+    {u"HAVA FIL", "two words"}, {u"POLEN MAHLE", "two words"}, {u"ALTERNATOR VALEO", "two words"},
+    {u"passat debriyaj", "two words"}, {u"şanzıman yağı", "two words"}, {u"TERMOSTAT WAHLER", "two words"},
+    {u"FREN ON FIAT", "three words"}, {u"AMORTISOR ARKA KYB", "three words"}, {u"BOSCH YAG CLIO", "three words"},
+    {u"BOS0123", "code fragment"}, {u"BRE00", "code fragment"}, {u"MAN10", "code fragment"},
+    {u"F12", "code fragment"}, {u"0986", "code fragment"}, {u"0 986", "code with separators"},
+    {u"0 986 45", "code with separators"}, {u"098645", "code without separators"},
+    {u"77 01", "OEM with separators"}, {u"770120", "OEM without separators"}, {u"1 123 456", "OEM number"},
+    {u"5123", "OEM fragment"}, {u"12345-67", "OEM with separators"}, {u"1234567", "OEM without separators"},
+    {u"XYZQ", "no hit"}, {u"FREN XYZQ", "no hit"}, {u"ZZZZZZZZ", "no hit"}, {u"0000000000000", "no hit"},
+    {u"BALATA TOFAS SAHIN 2020", "four words"},
+};
 
 distributor::Distributor *g_server = nullptr;
 wire::Caller g_caller;
@@ -48,12 +87,51 @@ int g_serverRuns = 0;
 qint64 g_longestStallMs = 0;
 int g_rows = 0;
 
-wire::Request searchRequest(const QByteArray &session)
+// Times each event the UI thread handles (outermost only): the longest
+// tells whether a stall is work of ours or the thread waiting for a core.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0 || !m_recording) {
+            const bool r = QApplication::notify(receiver, event);
+            --m_depth;
+            return r;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        const QByteArray name = receiver->metaObject()->className();
+        const bool r = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (ms > m_longestMs) {
+            m_longestMs = ms;
+            m_longestWhat = name + " event " + QByteArray::number(type);
+        }
+        return r;
+    }
+
+    void record(bool on) { m_recording = on; }
+    double longestMs() const { return m_longestMs; }
+    const QByteArray &longestWhat() const { return m_longestWhat; }
+
+private:
+    int m_depth = 0;
+    bool m_recording = false;
+    double m_longestMs = 0;
+    QByteArray m_longestWhat;
+};
+
+wire::Request searchRequest(const QByteArray &session, const QString &text)
 {
     const wire::MethodSpec *spec = wire::findMethod(wire::kCommandPrefix + u"StokAraGetirBelvo"_s);
     wire::Request r;
     r.command = spec->commandText();
-    r.params.append({quint16(0), wire::Value::string(kQuery)});
+    r.params.append({quint16(0), wire::Value::string(text)});
     r.params.append({quint16(1), wire::Value::object(session)});
     return r;
 }
@@ -62,7 +140,7 @@ void BM_EnterToFilledGrid(benchmark::State &state)
 {
     QLineEdit *box = g_window->host().searchBox();
     for (auto _ : state) {
-        box->setText(kQuery);
+        box->setText(g_query);
         QElapsedTimer beat;
         qint64 longest = 0;
         QTimer heartbeat;
@@ -75,6 +153,7 @@ void BM_EnterToFilledGrid(benchmark::State &state)
         beat.start();
         heartbeat.start();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        static_cast<TimedApplication *>(qApp)->record(true);
         QApplication::sendEvent(box, &enter);
         while (!box->isEnabled())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -82,6 +161,7 @@ void BM_EnterToFilledGrid(benchmark::State &state)
         const double seconds = clock.nsecsElapsed() / 1e9;
         longest = qMax(longest, beat.elapsed());
         heartbeat.stop();
+        static_cast<TimedApplication *>(qApp)->record(false);
         state.SetIterationTime(seconds);
         g_clientSeconds += seconds;
         ++g_clientRuns;
@@ -95,7 +175,7 @@ BENCHMARK(BM_EnterToFilledGrid)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 void BM_ServerOwnTime(benchmark::State &state)
 {
-    const wire::Request request = searchRequest(wire::marshal(g_window->session().sbilgi()));
+    const wire::Request request = searchRequest(wire::marshal(g_window->session().sbilgi()), g_query);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -113,24 +193,111 @@ void BM_ServerOwnTime(benchmark::State &state)
 }
 BENCHMARK(BM_ServerOwnTime)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The longest gap between heartbeats while the UI thread does nothing but
+// wait: what the machine's other load alone costs the loads' figure.
+qint64 idleLongestGapMs(int ms)
+{
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(2);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = qMax(longest, beat.restart()); });
+    QElapsedTimer clock;
+    clock.start();
+    beat.start();
+    heartbeat.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return longest;
+}
+
+int rowsOf(const wire::Response &r)
+{
+    if (!r.ok || r.values.size() < 1)
+        return -1;
+    try {
+        return wire::Table::fromPacket(r.values.last().value.bytes()).rowCount();
+    } catch (const wire::WireError &) {
+        return -1;
+    }
+}
+
+// The server's own time of every listed query, several times over: p50
+// and p99 of all, and of the two-word queries. Returns the query with the
+// largest answer.
+QString measureQueryList()
+{
+    const QByteArray session = wire::marshal(g_window->session().sbilgi());
+    constexpr int kRounds = 5;
+    std::vector<double> all, twoWords;
+    QString largest;
+    int largestRows = -1;
+    for (const BenchQuery &q : kQueries) {
+        const QString text = QString::fromUtf16(q.text);
+        const wire::Request request = searchRequest(session, text);
+        int rows = -1;
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            const wire::Response r = g_server->service().handle(request);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            if (round == 0)
+                rows = rowsOf(r);
+            all.push_back(ms);
+            if (std::string(q.kind) == "two words")
+                twoWords.push_back(ms);
+        }
+        std::printf("  %-26s %-24s %5d rows\n", qPrintable(text), q.kind, rows);
+        if (rows > largestRows) {
+            largestRows = rows;
+            largest = text;
+        }
+    }
+    auto percentile = [](std::vector<double> v, double p) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+    };
+    std::printf("server time over %zu queries x %d: p50 %.2f ms, p99 %.2f ms\n", std::size(kQueries), kRounds,
+                percentile(all, 0.5), percentile(all, 0.99));
+    std::printf("two-word prefix queries: p50 %.2f ms, p99 %.2f ms (goal p99 <= 30 ms)\n",
+                percentile(twoWords, 0.5), percentile(twoWords, 0.99));
+    std::printf("largest answer: \"%s\", %d rows\n", qPrintable(largest), largestRows);
+    return largest;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     distributor::DistributorOptions o;
     o.port = 0;
     o.webPort = 0;
     o.webTlsPort = 0;
-    // VARKO_BENCH_SMALL=1 runs against the small catalogue, for a quick check
-    o.size = qEnvironmentVariableIsSet("VARKO_BENCH_SMALL") ? distributor::DataSize::Small
-                                                             : distributor::DataSize::Large;
+    // VARKO_BENCH_SIZE: small (a quick check), large (the default) or huge
+    const QByteArray size = qgetenv("VARKO_BENCH_SIZE");
+    o.size = size == "small" ? distributor::DataSize::Small
+             : size == "huge" ? distributor::DataSize::Huge
+                              : distributor::DataSize::Large;
     // the seeded store is kept here between runs (see storeFileName)
     o.dataFolder = QString::fromUtf8(VARKO_BENCH_DATA);
+    {
+        // a store cached by an older build is made anew
+        const QString file = QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
+        bool stale = false;
+        if (QFile::exists(file)) {
+            distributor::Store old(file);
+            stale = old.schemaVersion() != distributor::Store::kSchemaVersion;
+        }
+        if (stale) {
+            for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
+                QFile::remove(file + suffix);
+        }
+    }
     QElapsedTimer seeding;
     seeding.start();
     distributor::Distributor server(o);
@@ -167,15 +334,26 @@ int main(int argc, char **argv)
     window.show();
     g_window = &window;
 
+    if (o.size == distributor::DataSize::Huge)
+        g_query = measureQueryList();
+    const qint64 idleGap = idleLongestGapMs(3000);
+
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_clientRuns > 0 && g_serverRuns > 0) {
         const double client = g_clientSeconds / g_clientRuns;
         const double own = g_serverSeconds / g_serverRuns;
-        std::printf("rows %d: Enter to filled grid %.1f ms, server's own time %.1f ms, ratio %.2f (goal <= 2)\n",
-                    g_rows, client * 1000, own * 1000, client / own);
-        std::printf("longest UI-thread stall during the loads: %lld ms (goal < 50)\n",
+        std::printf("\"%s\", %d rows: Enter to filled grid %.1f ms%s, server's own time %.1f ms, ratio %.2f "
+                    "(goal <= 1.2)\n",
+                    qPrintable(g_query), g_rows, client * 1000,
+                    o.size == distributor::DataSize::Huge ? " (goal <= 100)" : "", own * 1000, client / own);
+        std::printf("longest UI-thread stall during the loads: %lld ms (goal < 16, one frame)\n",
                     static_cast<long long>(g_longestStallMs));
+        std::printf("  the same heartbeat with the UI thread idle for 3 s: longest gap %lld ms (the machine's "
+                    "other load)\n",
+                    static_cast<long long>(idleGap));
+        std::printf("  longest single event handled on the UI thread during the loads: %.1f ms (%s)\n",
+                    app.longestMs(), app.longestWhat().constData());
     }
     return 0;
 }

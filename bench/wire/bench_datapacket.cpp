@@ -271,9 +271,9 @@ int main(int argc, char **argv)
     std::printf("  JSON parse         %9.3f ms\n", json * 1e3);
     std::printf("  memcpy of packet   %9.3f ms\n", copy * 1e3);
     if (packet > 0 && json > 0)
-        std::printf("ratio json/packet = %.2f (goal >= 10)\n", json / packet);
+        std::printf("ratio json/packet = %.2f (goal >= 20)\n", json / packet);
     if (packet > 0 && copy > 0)
-        std::printf("ratio packet/memcpy = %.2f\n", packet / copy);
+        std::printf("ratio packet/memcpy = %.2f (goal <= 5)\n", packet / copy);
     std::printf("ratio dataset memory/packet size = %.3f (%.1f MiB / %.1f MiB, goal <= 2)\n",
                 double(f.tableMemory) / double(f.packet.size()), double(f.tableMemory) / 1048576.0,
                 double(f.packet.size()) / 1048576.0);

@@ -1,8 +1,11 @@
 #include "appearance.h"
 
+#include "client/widgets/style.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -20,6 +23,7 @@ void loadFonts()
         if (QFile::exists(file))
             QFontDatabase::addApplicationFont(file);
     }
+    QGuiApplication::setFont(style::tahoma(11));
 }
 
 QLocale formattingLocale(const QLocale &system)

@@ -11,7 +11,8 @@ namespace appearance {
 // Makes the faces the windows name (Tahoma, Arial, Courier New) resolve to
 // faces with their metrics: Tahoma from the wine fonts, which live outside
 // fontconfig's folders; Arial and Courier New come through fontconfig's
-// Liberation aliases. Safe to call more than once.
+// Liberation aliases. A window that names no face of its own is drawn in
+// regular 11-pixel Tahoma, as on the office PC. Safe to call more than once.
 void loadFonts();
 
 // The locale to format with: Turkish (Turkey) where the system gives none

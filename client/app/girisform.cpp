@@ -301,9 +301,9 @@ void Tgirisform::finishSignIn(const std::optional<wire::TSonucBilgisi> &fetched)
     bilgi.Kopyala(*fetched);
 
     // the update comes before the device and credential checks
-    if (bilgi.Version() != 1) {
+    if (bilgi.Version() != kProgramSurumu) {
         if (currentSteps().guncellemeYap)
-            currentSteps().guncellemeYap(m_session);
+            currentSteps().guncellemeYap(this, bilgi.Version());
         process::end(0);
         return;
     }

@@ -13,6 +13,9 @@ class QLineEdit;
 class QPushButton;
 class Session;
 
+// the program's own version: a server that announces another one updates it
+inline constexpr int kProgramSurumu = 1;
+
 // The sign-in window: fetches the session record registered for this
 // workstation and checks the typed user name and password against it.
 // Accepted only when the sign-in succeeded; every other way out ends the
@@ -32,8 +35,9 @@ public:
     // the sign-in can be driven on its own.
     struct Steps
     {
-        // the update window; it ends the program
-        std::function<void(Session &)> guncellemeYap;
+        // the update window over the sign-in window, for the version the
+        // server announced; it ends the program
+        std::function<void(QWidget *owner, int announcedVersion)> guncellemeYap;
         // the web request form at the given address, shown modally
         std::function<void(const QString &url)> istekFormuAc;
         // the customer selection; true only when a customer was chosen

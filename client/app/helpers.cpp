@@ -5,6 +5,8 @@
 #include "client/widgets/dataset.h"
 #include "wire/decimal.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -115,5 +117,21 @@ bool startBrowser(const QString &program, const QString &address, QWidget *owner
 #else
     Q_UNUSED(owner);
     return QProcess::startDetached(program, {u"--start-maximized"_s, address});
+#endif
+}
+
+bool startProgram(const QString &file, const QString &parameter)
+{
+#ifdef Q_OS_WIN
+    const std::wstring path = QDir::toNativeSeparators(file).toStdWString();
+    const std::wstring parameters = parameter.toStdWString();
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", path.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL));
+    return result > 32;
+#else
+    QFile program(file);
+    if (!program.setPermissions(program.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner))
+        return false;
+    return QProcess::startDetached(file, {parameter});
 #endif
 }

@@ -31,3 +31,8 @@ int IESurumuAl();
 // address elsewhere, which Chromium and Chrome understand). False when the
 // program could not be started.
 bool startBrowser(const QString &program, const QString &address, QWidget *owner);
+// Starts a downloaded program with one parameter in a normal window,
+// without waiting for it: the shell's "open" on Windows (which asks for
+// elevation where the program needs it); elsewhere the file is made
+// executable for its owner first. False when it could not be started.
+bool startProgram(const QString &file, const QString &parameter);

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     installPages(window);
     if (!window.GirisYap())
         return 0;
-    window.showMaximized();
+    window.showAtStart();
     window.BaslangicYuklemeleriniBaslat();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "bannerstrips.h"
 #include "busyindicator.h"
+#include "errorreport.h"
 #include "girisform.h"
 #include "messages.h"
 #include "pictures.h"
@@ -14,11 +15,13 @@
 
 #include "client/server/webaddresses.h"
 #include "client/widgets/gifresim.h"
+#include "client/widgets/gridlayoutstore.h"
 #include "client/widgets/style.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +30,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -186,15 +192,13 @@ QMenu *TForm1::buildGeneralMenu()
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(u"genelMenu"_s);
-    // the mail and request windows come with their own windows; until then
-    // their entries are shown but cannot be chosen
     QAction *mail = menu->addAction(u"Mail Gönder"_s);
-    mail->setObjectName(u"mailGonder"_s);
-    mail->setEnabled(false);
+    mail->setObjectName(u"M1"_s);
+    connect(mail, &QAction::triggered, m_host, &PageHost::mailRequested);
     menu->addSeparator();
     QAction *password = menu->addAction(u"Şifre Değiştirme İsteği"_s);
-    password->setObjectName(u"sifreIstegi"_s);
-    password->setEnabled(false);
+    password->setObjectName(u"N4"_s);
+    connect(password, &QAction::triggered, m_host, &PageHost::passwordChangeRequested);
     menu->addSeparator();
     QAction *site = menu->addAction(adresler::genelWebSunucuAdi());
     site->setObjectName(u"webSitesi"_s);
@@ -203,10 +207,16 @@ QMenu *TForm1::buildGeneralMenu()
     QAction *exit = menu->addAction(u"Çıkış"_s);
     exit->setObjectName(u"cikis"_s);
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    // shown to representatives only, once the user type is known
     m_raporlar = menu->addAction(u"Raporlar"_s);
     m_raporlar->setObjectName(u"R1"_s);
     m_raporlar->setVisible(false);
-    m_raporlar->setEnabled(false);
+    connect(m_raporlar, &QAction::triggered, m_host, &PageHost::reportsRequested);
+    // an entry of our own, after the fixed ones
+    menu->addSeparator();
+    QAction *quickOrder = menu->addAction(u"Hızlı Sipariş"_s);
+    quickOrder->setObjectName(u"hizliSiparis"_s);
+    connect(quickOrder, &QAction::triggered, m_host, [this] { emit m_host->quickOrderRequested(QString()); });
     return menu;
 }
 
@@ -277,10 +287,25 @@ bool TForm1::GirisYap()
         process::end(0);
         return false;
     }
+    followGridLayouts();
     KullaniciTipiUygula(m_session.sbilgi().MusteriTipi());
     // what the user types first is a search
     m_araedit->setFocus();
     return true;
+}
+
+void TForm1::followGridLayouts()
+{
+    // the user's own column layouts, beside "ayar.ini" but never in it
+    delete m_gridLayouts;
+    m_gridLayouts = new widgets::GridLayoutStore(QDir(VeriKlasoruAl()).filePath(u"kolonduzeni.json"_s),
+                                                 m_session.sbilgi().ADI(), this);
+    // told once: the layouts are a comfort, the work goes on without them
+    connect(m_gridLayouts, &widgets::GridLayoutStore::saveFailed, this, [told = false](const QString &error) mutable {
+        if (!std::exchange(told, true))
+            errorreport::show(u"Sütun düzeni kaydedilemedi: "_s + error);
+    });
+    m_gridLayouts->followGrids();
 }
 
 void TForm1::KullaniciTipiUygula(int musteriTipi)
@@ -456,6 +481,24 @@ void TForm1::openWebSite()
     m_araedit->selectAll();
     m_araedit->setFocus();
 }
+void TForm1::showAtStart()
+{
+    showMaximized();
+    // some window managers map a window before they read the state it asks
+    // for and show it at its normal size: ask once more when it is mapped so
+    QWindow *handle = windowHandle();
+    if (!handle)
+        return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(handle, &QWindow::visibilityChanged, this, [this, once](QWindow::Visibility shown) {
+        if (shown == QWindow::Hidden)
+            return;
+        disconnect(*once);
+        if (shown == QWindow::Windowed)
+            showMaximized();
+    });
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->ignore();

@@ -14,6 +14,10 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
+namespace widgets {
+class GridLayoutStore;
+}
+
 // The main window: user banner, search bar, the tab set, the status legend
 // and the marquee strip. It owns the session (the record and the
 // connection) for the whole run; the pages see it only through its page
@@ -46,6 +50,11 @@ public:
     // follow (customerChanged) and the search box takes the focus
     void CariDegistiUygula();
 
+    // shows the window maximised, as it opens after the sign-in
+    void showAtStart();
+    // the signed-in user's grid layouts; null before the sign-in
+    widgets::GridLayoutStore *gridLayouts() const { return m_gridLayouts; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -61,6 +70,8 @@ private:
     void clearStockList();
     void search();
     void openWebSite();
+    // the signed-in user's grid layouts, taken over by every grid shown
+    void followGridLayouts();
     // the start-up loads, one after the other in their fixed order; each
     // shows its result as soon as it is there, and the last one's
     // continuation brings the opening advertisements
@@ -89,4 +100,5 @@ private:
     QWidget *m_pages[PageHost::PageCount] = {};
     BusyIndicator *m_busy[PageHost::JobCount] = {};
     int m_shownPage = -1;
+    widgets::GridLayoutStore *m_gridLayouts = nullptr;
 };

@@ -72,4 +72,12 @@ signals:
     // the start-up loads are done and found opening advertisements: they
     // are to be shown now, once
     void openingAdvertisementsDue();
+    // the general menu's "Raporlar", "Mail Gönder" and "Şifre Değiştirme
+    // İsteği" were chosen
+    void reportsRequested();
+    void mailRequested();
+    void passwordChangeRequested();
+    // "Hızlı Sipariş": the general menu's entry (no list yet), or Ctrl+V on
+    // the stock list with the clipboard's text
+    void quickOrderRequested(const QString &list);
 };

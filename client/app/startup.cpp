@@ -6,33 +6,30 @@
 #include "client/account/cariekstre.h"
 #include "client/account/sanalpos.h"
 #include "client/catalogue/hareketstok.h"
+#include "client/catalogue/quickorderwindow.h"
 #include "client/catalogue/shopwindow.h"
 #include "client/catalogue/stoklistesi.h"
-#include "client/messaging/formistekyeni.h"
+#include "client/messaging/messaging.h"
 #include "client/orders/balancespage.h"
 #include "client/orders/oncekisiparisler.h"
 #include "client/orders/tumsiparisler.h"
 #include "client/orders/sepetsayfasi.h"
+#include "client/rep/raporform.h"
 #include "client/rep/representativedesk.h"
 
 using namespace Qt::StringLiterals;
 
 void installSignInSteps()
 {
-    Tgirisform::Steps steps = Tgirisform::steps();
-    steps.istekFormuAc = [](const QString &url) {
-        Tformistekyeni form;
-        form.setWindowTitle(u"Varko B2B İstek Formu"_s);
-        form.gezin(url);
-        form.exec();
-    };
-    Tgirisform::setSteps(steps);
+    installMessagingAtSignIn();
 }
 
 void installPages(TForm1 &window)
 {
     PageHost &host = window.host();
     installRepresentativeDesk(host);
+    installReports(host);
+    installMessaging(host);
     auto *basket = new BasketPage(host);
     auto *stockList = new StockListPage(host, *basket);
     installBalancesPage(host);
@@ -49,4 +46,5 @@ void installPages(TForm1 &window)
     // the shop window: new and campaign stocks, announcements, and the
     // opening advertisements after the start-up loads
     installShopWindow(host, *basket);
+    installQuickOrder(host, *basket);
 }

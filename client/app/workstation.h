@@ -28,6 +28,9 @@ QString CihazKimligiAl();
 QString VeriKlasoruAl();
 // the user's documents folder; empty when the system has none
 QString BelgelerKlasoruAl();
+// the per-user local (non-roaming) application-data folder, where the
+// update installer is downloaded; created on first use
+QString YerelVeriKlasoruAl();
 
 namespace workstation {
 

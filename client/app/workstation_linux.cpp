@@ -173,3 +173,10 @@ QString BelgelerKlasoruAl()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
+
+QString YerelVeriKlasoruAl()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QDir().mkpath(folder);
+    return folder;
+}

@@ -206,3 +206,8 @@ QString BelgelerKlasoruAl()
 {
     return shellFolder(CSIDL_PERSONAL);
 }
+
+QString YerelVeriKlasoruAl()
+{
+    return shellFolder(CSIDL_LOCAL_APPDATA);
+}

@@ -15,6 +15,7 @@
 #include "wire/decimal.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -172,6 +173,15 @@ StockListPage::StockListPage(PageHost &host, BasketActions &basket)
             m_openStockMovements(stokno);
     });
     m_grid->setContextMenu(m_popstok);
+    // a list pasted on the grid is a quick order; a paste into the search
+    // box stays the box's own
+    auto *paste = new QAction(m_grid);
+    paste->setObjectName(u"hizliSiparisYapistir"_s);
+    paste->setShortcut(QKeySequence::Paste);
+    paste->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_grid->addAction(paste);
+    connect(paste, &QAction::triggered, this,
+            [this] { emit m_host.quickOrderRequested(QGuiApplication::clipboard()->text()); });
     connect(m_grid, &widgets::DataGrid::recordDoubleClicked, this, [this] { SepeteEkle(); });
     connect(m_grid, &widgets::DataGrid::resized, this, [this] {
         if (m_host.searchBox()->isEnabled())

@@ -4,8 +4,9 @@
 
 class QWebEngineView;
 
-// The web request form: an embedded browser filling the window and a
-// "Kapat" button. The opener sets the caption and the address.
+// The web request form: an embedded browser filling the window above a
+// panel with "Kapat" at its left, centred on the screen. The opener sets
+// the caption and the address.
 class Tformistekyeni : public QDialog
 {
     Q_OBJECT
@@ -15,6 +16,9 @@ public:
 
     void gezin(const QString &url);
     QWebEngineView *tarayici() const { return m_browser; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWebEngineView *m_browser;

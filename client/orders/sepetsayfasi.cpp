@@ -9,6 +9,7 @@
 #include "client/app/pictures.h"
 #include "client/app/session.h"
 #include "client/app/tabbadge.h"
+#include "client/catalogue/basketcalls.h"
 #include "client/catalogue/stokayarinti.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/excelexport.h"
@@ -144,11 +145,8 @@ BasketPage::BasketPage(PageHost &host)
     m_grid->setContextMenu(m_menu);
     connect(m_grid, &widgets::DataGrid::recordDoubleClicked, this, &BasketPage::changeFocusedLine);
     connect(m_grid, &widgets::DataGrid::resized, this, [this] {
-        if (m_grid->isEnabled()) {
-            QWidget *window = m_host.dialogOwner();
-            const QScreen *screen = window->screen();
-            m_grid->KolonYerlesimi(screen ? screen->geometry().width() : window->width());
-        }
+        if (m_grid->isEnabled())
+            layOutColumns();
     });
 
     // selection bar
@@ -282,10 +280,20 @@ void BasketPage::loadInBackground()
             }
             m_grid->setEnabled(true);
             m_grid->endUpdate();
+            // the first showing sizes the grid while it loads: lay it out
+            // for the size it has now, as a resize would
+            layOutColumns();
             m_host.busyIndicator(PageHost::BasketLoad)->stop();
             m_loading = false;
             afterLoad();
         });
+}
+
+void BasketPage::layOutColumns()
+{
+    QWidget *window = m_host.dialogOwner();
+    const QScreen *screen = window->screen();
+    m_grid->KolonYerlesimi(screen ? screen->geometry().width() : window->width());
 }
 
 void BasketPage::writeTotals()
@@ -297,17 +305,9 @@ void BasketPage::writeTotals()
 void BasketPage::SepeteEkle(const widgets::DataSet &kaynak, int record, double miktar, double fiyat, double ind1,
                             double ind2, double ind3, double ind4)
 {
-    auto field = [&](QStringView name) { return kaynak.value(record, name); };
-    const int stokno = field(u"STOK_STOKNO").toInt();
-    const QString barkod = field(u"BARKOD").toString();
-    const QString adi = field(u"ADI").toString();
-    const double kdv = double(field(u"KDV").toInt());
-    const int kampanya = field(u"K").toInt();
+    const BasketLine line = lineToAdd(kaynak, record, miktar, fiyat, {ind1, ind2, ind3, ind4});
     const Reply<int> added = m_host.session().callAndWait(
-        [=](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
-            return proxy.SepetEkle2(bilgi, bilgi.CARINO(), stokno, barkod, adi, miktar, kdv, fiyat, ind1,
-                                    bilgi.Sirano(), kampanya, ind2, ind3, ind4);
-        });
+        [line](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return sendAdd(proxy, bilgi, line); });
     if (!added.ok()) {
         // refused by the server (a price it does not list, say), whose
         // reason the user has just read: the basket shows what it holds
@@ -324,24 +324,22 @@ void BasketPage::SepeteEkle(const widgets::DataSet &kaynak, int record, double m
 
 void BasketPage::SepetSatirGuncelle(int sirano, double miktar, double fiyat)
 {
-    const int line = m_sepet.locate(u"SIRANO", sirano);
-    if (line < 0)
+    const int row = m_sepet.locate(u"SIRANO", sirano);
+    if (row < 0)
         return;
     // the line keeps its stored rates; only quantity and price change
-    const QString barkod = m_sepet.displayText(line, u"BARKOD");
-    const QString stokadi = m_sepet.displayText(line, u"STOKADI");
-    const double kdv = double(m_sepet.value(line, u"KDV").toInt());
-    const double ind1 = m_sepet.value(line, u"INDIRIMORANI1").toDouble();
-    const double ind2 = m_sepet.value(line, u"INDIRIMORANI2").toDouble();
-    const double ind3 = m_sepet.value(line, u"INDIRIMORANI3").toDouble();
-    const double ind4 = m_sepet.value(line, u"INDIRIMORANI4").toDouble();
+    const BasketLine line = lineToChange(m_sepet, row, miktar, fiyat);
     const Reply<int> changed = m_host.session().callAndWait(
-        [=](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
-            return proxy.SepetGuncelle2(bilgi, bilgi.CARINO(), 0, barkod, stokadi, miktar, kdv, fiyat, ind1,
-                                        bilgi.Sirano(), sirano, ind2, ind3, ind4);
+        [line, sirano](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            return sendChange(proxy, bilgi, sirano, line);
         });
-    if (!changed.ok())
+    if (!changed.ok()) {
+        // as with an added line: the server's reason was shown, the basket
+        // shows the line as the server keeps it
+        if (changed.failure().kind == CallFailure::Kind::Call)
+            SepetGetir();
         return;
+    }
     if (changed.value() != 1) {
         errorreport::show(kSatirAlinmadi);
         return;

@@ -80,6 +80,8 @@ signals:
 private:
     void afterLoad();
     void applyUserType(int musteriTipi);
+    // the weighted layout on a wide screen, best fit on a narrow one
+    void layOutColumns();
     void writeTotals();
     void toggleSelection(int record);
 

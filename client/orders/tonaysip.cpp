@@ -16,6 +16,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A delivery or cargo name the user cannot read whole is a choice made
+// blind: the group keeps its drawn width unless a name needs more, and the
+// note beside it gives up the room.
+void atLeastAsWideAsItsChoices(QGroupBox *group, int width)
+{
+    group->setMinimumWidth(width);
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+} // namespace
+
 TONAYSIP::TONAYSIP(QWidget *owner, Session &session, const QString &mesaj, const QString &_toplam)
     : QDialog(owner, Qt::Tool)
     , m_session(session)
@@ -33,12 +46,12 @@ TONAYSIP::TONAYSIP(QWidget *owner, Session &session, const QString &mesaj, const
     row->setContentsMargins(0, 0, 0, 0);
     teslimbox = new QGroupBox(u"Teslim Durumu"_s, band);
     teslimbox->setObjectName(u"teslimbox"_s);
-    teslimbox->setFixedWidth(135);
+    atLeastAsWideAsItsChoices(teslimbox, 135);
     new QVBoxLayout(teslimbox);
     m_teslim = new QButtonGroup(this);
     boxkargo = new QGroupBox(u"Kargo Türleri"_s, band);
     boxkargo->setObjectName(u"boxkargo"_s);
-    boxkargo->setFixedWidth(208);
+    atLeastAsWideAsItsChoices(boxkargo, 208);
     new QVBoxLayout(boxkargo);
     m_kargoTur = new QButtonGroup(this);
     auto *kargoBox = new QGroupBox(u"Kargo"_s, band);

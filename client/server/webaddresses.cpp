@@ -74,6 +74,13 @@ QString ipServisiAdresi()
     return configured.isEmpty() ? u"http://ip.varko.com.tr/ip"_s : configured;
 }
 
+QString guncellemeAdresi()
+{
+    const QString configured = qEnvironmentVariable("VARKO_GUNCELLEME").trimmed();
+    const QString base = configured.isEmpty() ? u"http://guncelleme.varko.com.tr/"_s : withTrailingSlash(configured);
+    return base + u"exe/VARKOSetup.exe"_s;
+}
+
 QString genelWebSunucuAdi()
 {
     return QUrl(genelSet().web).host();

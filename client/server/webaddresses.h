@@ -14,6 +14,8 @@
 //                     payment page's, unless VARKO_ODEME names another)
 //   VARKO_ODEME       base address of the card-payment page (HTTPS)
 //   VARKO_IP_SERVISI  address of the what-is-my-address service's "/ip"
+//   VARKO_GUNCELLEME  base address of the update download server, ending
+//                     in "/"
 
 namespace adresler {
 
@@ -34,6 +36,9 @@ AdresSeti icSet();      // in-house
 // ever answers it (it has letters in it), so the public set stays in force
 QString icDisAdres();
 QString ipServisiAdresi();
+// the installer on the update download server: a fixed plain-HTTP address
+// of its own, whatever set is in use
+QString guncellemeAdresi();
 
 // the public host name, as the general menu shows it
 QString genelWebSunucuAdi();

@@ -2,6 +2,7 @@
 
 #include "columnlayout.h"
 #include "datasetmodel.h"
+#include "gridcopy.h"
 #include "gridfilterproxy.h"
 #include "gridparts.h"
 #include "gridsummary.h"
@@ -10,11 +11,13 @@
 
 #include "client/widgets/dataset.h"
 
+#include <QAction>
 #include <QActionGroup>
-#include <QScopedValueRollback>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,7 +71,21 @@ DataGrid::DataGrid(QWidget *parent)
 
     connect(m_header, &QHeaderView::customContextMenuRequested, this, &DataGrid::onHeaderMenu);
     connect(m_header, &QHeaderView::sectionResized, this, &DataGrid::onSectionResized);
-    connect(m_header, &QHeaderView::sectionMoved, this, [this] { m_footer->update(); });
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        m_footer->update();
+        if (!m_applyingLayout && !m_applyingColumnState)
+            takeOrderAsUsers();
+    });
+    connect(m_header, &QHeaderView::sortIndicatorChanged, this, [this](int logical, Qt::SortOrder order) {
+        // only a click; not a load that takes the columns away for a while
+        if (m_applyingLayout || m_applyingColumnState || !m_model || !m_model->isAttached())
+            return;
+        m_userSortKey = logical >= 0 && logical < m_model->columnCount() ? m_model->column(logical).key() : QString();
+        m_userSortOrder = order;
+        emit userLayoutChanged();
+    });
+    // a drag on a section's edge is the user sizing columns
+    m_header->viewport()->installEventFilter(this);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex &ix) {
         const int record = ix.data(RecordRole).toInt();
@@ -86,6 +103,13 @@ DataGrid::DataGrid(QWidget *parent)
         m_expandedGroups.insert(t);
     });
     updateGroupBox();
+
+    // Ctrl+C: the selected rows as a spreadsheet takes them
+    auto *copy = new QAction(this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copy);
+    connect(copy, &QAction::triggered, this, [this] { copySelectedRows(*this); });
 }
 
 DataGrid::~DataGrid() = default;
@@ -280,6 +304,7 @@ void DataGrid::setSortingEnabled(bool on)
 {
     // switching sorting on would sort by the header's current indicator
     // (the first column); rows stay in the dataset's order until a click
+    const QScopedValueRollback applying(m_applyingLayout, true);
     if (on && !m_view->isSortingEnabled())
         m_header->setSortIndicator(-1, Qt::AscendingOrder);
     m_view->setSortingEnabled(on);
@@ -342,7 +367,20 @@ bool DataGrid::hasColumn(QStringView key) const
 bool DataGrid::isColumnVisible(QStringView key) const
 {
     const int d = declaredIndexOf(key);
-    return d >= 0 && m_visible[d] && hasColumn(key);
+    return d >= 0 && shownByDefaultOrChoice(d) && hasColumn(key);
+}
+
+void DataGrid::updateSection(int d)
+{
+    const QString key = m_columns[d].key();
+    const int c = modelColumnOf(key);
+    if (c >= 0) {
+        const bool shown = shownByDefaultOrChoice(d);
+        m_header->setSectionHidden(c, !shown || (isGrouped() && m_groupKey.compare(key, Qt::CaseInsensitive) == 0));
+        if (shown && m_widths[d] > 0)
+            m_header->resizeSection(c, m_widths[d]);
+    }
+    m_footer->relayout();
 }
 
 void DataGrid::setColumnVisible(QStringView key, bool visible)
@@ -351,20 +389,17 @@ void DataGrid::setColumnVisible(QStringView key, bool visible)
     if (d < 0)
         return;
     m_visible[d] = visible;
-    const int c = modelColumnOf(key);
-    if (c >= 0) {
-        m_header->setSectionHidden(c, !visible || (isGrouped() && m_groupKey.compare(key, Qt::CaseInsensitive) == 0));
-        if (visible && m_widths[d] > 0)
-            m_header->resizeSection(c, m_widths[d]);
-    }
-    m_footer->relayout();
+    updateSection(d);
 }
 
 void DataGrid::setColumnCustomisable(QStringView key, bool on)
 {
     const int d = declaredIndexOf(key);
-    if (d >= 0)
-        m_customisable[d] = on;
+    if (d < 0)
+        return;
+    m_customisable[d] = on;
+    // a choice the chooser no longer offers no longer counts
+    updateSection(d);
 }
 
 int DataGrid::columnWidth(QStringView key) const
@@ -376,8 +411,8 @@ int DataGrid::columnWidth(QStringView key) const
 void DataGrid::setColumnWidth(QStringView key, int px)
 {
     const int d = declaredIndexOf(key);
-    if (d < 0)
-        return;
+    if (d < 0 || m_userSizedKeys.contains(m_columns[d].key()))
+        return; // the user's own width stands
     m_widths[d] = px;
     const int c = modelColumnOf(key);
     if (c >= 0)
@@ -413,9 +448,9 @@ QMenu *DataGrid::createColumnMenu(int logicalColumn, QWidget *parent)
         const int d = declaredIndexOf(key);
         QAction *a = menu->addAction(m_columns[d].headerText());
         a->setCheckable(true);
-        a->setChecked(m_visible[d]);
+        a->setChecked(shownByDefaultOrChoice(d));
         a->setData(key);
-        connect(a, &QAction::toggled, this, [this, key](bool on) { setColumnVisible(key, on); });
+        connect(a, &QAction::toggled, this, [this, key](bool on) { chooseColumnVisible(key, on); });
     }
     if (!menu->isEmpty())
         menu->addSeparator();
@@ -432,7 +467,12 @@ QMenu *DataGrid::createColumnMenu(int logicalColumn, QWidget *parent)
     }
     if (m_proxy && m_proxy->hasFilter())
         menu->addAction(u"Filtreyi Temizle"_s, this, &DataGrid::clearFilters);
-    menu->addAction(u"En Uygun Genişlik"_s, this, &DataGrid::bestFit);
+    menu->addAction(u"En Uygun Genişlik"_s, this, [this] {
+        fitToContents();
+        takeWidthsAsUsers();
+    });
+    QAction *byDefault = menu->addAction(u"Varsayılan Düzen"_s, this, &DataGrid::restoreDefaultLayout);
+    byDefault->setEnabled(hasUserLayout());
     return menu;
 }
 
@@ -482,6 +522,10 @@ void DataGrid::onSectionResized(int logical, int, int newSize)
         return;
     if (!m_header->isSectionHidden(logical))
         m_widths[m_model->declaredIndex(logical)] = newSize;
+    if (!m_applyingWeights)
+        m_followsWidth = false;
+    if (m_headerPressed && !m_applyingColumnState)
+        m_sizedByHand = true;
     m_footer->update();
 }
 
@@ -498,9 +542,13 @@ void DataGrid::applyColumnState()
     const int n = m_model->columnCount();
     for (int c = 0; c < n && c < m_header->count(); ++c) {
         const int d = m_model->declaredIndex(c);
-        m_header->setSectionHidden(c, !m_visible[d] || c == groupColumn);
+        m_header->setSectionHidden(c, !shownByDefaultOrChoice(d) || c == groupColumn);
         if (m_widths[d] > 0)
             m_header->resizeSection(c, m_widths[d]);
+    }
+    if (m_model->isAttached() && m_header->count() == n) {
+        applyUserOrder();
+        applyUserSort();
     }
     if (isGrouped()) {
         restoreExpansion();
@@ -544,22 +592,66 @@ QList<int> DataGrid::visualColumns() const
 
 bool DataGrid::applyWeightedLayout()
 {
+    if (m_userWidths)
+        return true; // the user's own widths stand until "Varsayılan Düzen"
     const QList<int> cols = visualColumns();
     QList<int> weights;
     for (int c : cols)
         weights << m_model->column(c).layoutWeight();
-    const QList<int> widths = widgets::KolonYerlesimi(width(), weights);
+    QList<int> widths = widgets::KolonYerlesimi(width(), weights);
     if (widths.isEmpty())
         return false;
+    giveFiguresTheirWidth(cols, widths);
     m_view->setUpdatesEnabled(false);
-    for (int i = 0; i < cols.size(); ++i)
-        m_header->resizeSection(cols[i], widths[i]);
+    {
+        const QScopedValueRollback applying(m_applyingWeights, true);
+        for (int i = 0; i < cols.size(); ++i)
+            m_header->resizeSection(cols[i], widths[i]);
+    }
     m_view->setUpdatesEnabled(true);
+    m_followsWidth = true;
     m_footer->update();
     return true;
 }
 
+// A figure is read whole or misread: a column of numbers, amounts or dates
+// narrower than its widest text in view takes what it lacks from the widest
+// text columns, which elide their descriptions instead.
+void DataGrid::giveFiguresTheirWidth(const QList<int> &columns, QList<int> &widths) const
+{
+    constexpr int kNarrowestTextColumn = 40;
+    int lacking = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!m_model->holdsFigures(columns[i]))
+            continue;
+        // QTreeView hides it; the view measures the rows it shows
+        const int needed = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(columns[i]);
+        if (needed > widths[i]) {
+            lacking += needed - widths[i];
+            widths[i] = needed;
+        }
+    }
+    while (lacking > 0) {
+        int widest = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (!m_model->holdsFigures(columns[i]) && widths[i] > kNarrowestTextColumn
+                && (widest < 0 || widths[i] > widths[widest]))
+                widest = i;
+        }
+        if (widest < 0)
+            return; // nothing left to give: the grid scrolls sideways
+        --widths[widest];
+        --lacking;
+    }
+}
+
 void DataGrid::bestFit()
+{
+    if (!m_userWidths)
+        fitToContents();
+}
+
+void DataGrid::fitToContents()
 {
     m_view->setUpdatesEnabled(false);
     for (int c : visualColumns())
@@ -570,6 +662,8 @@ void DataGrid::bestFit()
 
 void DataGrid::KolonYerlesimi(int screenWidth)
 {
+    if (m_userWidths)
+        return;
     if (isWideLayout(screenWidth) && applyWeightedLayout())
         return;
     bestFit();
@@ -578,6 +672,10 @@ void DataGrid::KolonYerlesimi(int screenWidth)
 void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // a layout made before the window had its final size (a window
+    // maximised at start) is made again for the size it has now
+    if (m_followsWidth && event->size().width() != event->oldSize().width())
+        applyWeightedLayout();
     emit resized();
 }
 

@@ -2,6 +2,7 @@
 
 #include "gridcolumn.h"
 #include "gridfilterproxy.h"
+#include "gridlayout.h"
 #include "style.h"
 
 #include <QColor>
@@ -11,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QMenu;
@@ -109,6 +112,25 @@ public:
     // the basket's rule: weighted on a screen wider than 1152 pixels, best
     // fit otherwise; a zero weight sum falls back to best fit
     void KolonYerlesimi(int screenWidth);
+    // the visible columns (model columns) in the order shown
+    QList<int> visualColumns() const;
+
+    // The user's own layout: the order the columns were dragged into, the
+    // columns shown or hidden in the column chooser, the sort, and the
+    // widths once a column was sized by hand. While the user has widths of
+    // their own, the window's width rules (weighted, best fit, set widths)
+    // leave them alone; visibility the window sets gives way to the
+    // user's choice for a column the chooser offers.
+    GridLayout userLayout() const;
+    // takes a kept layout over; keys the grid does not declare are passed over
+    void applyUserLayout(const GridLayout &layout);
+    bool hasUserLayout() const;
+    // "Varsayılan Düzen": the window's own layout again
+    void restoreDefaultLayout();
+    // called once for every grid when it is first shown (the layout
+    // store follows grids through it)
+    using FirstShown = std::function<void(DataGrid &)>;
+    static void setFirstShownHook(FirstShown hook);
 
     // footer and groups
     void setSummaries(const QList<GridSummary> &summaries);
@@ -156,9 +178,14 @@ signals:
     void recordDoubleClicked(int record);
     void checkToggled(int record, const QString &field, const QVariant &value);
     void resized();
+    // the user moved, sized, showed, hid or sorted columns, or went back
+    // to the default layout
+    void userLayoutChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class GridView;
@@ -181,7 +208,15 @@ private:
     void updateHeaderStyle();
     void restoreExpansion();
     QModelIndex viewIndexOfRecord(int record, int column) const;
-    QList<int> visualColumns() const;
+    void giveFiguresTheirWidth(const QList<int> &columns, QList<int> &widths) const;
+    void fitToContents();
+    bool shownByDefaultOrChoice(int declared) const;
+    void chooseColumnVisible(const QString &key, bool visible);
+    void updateSection(int declared);
+    void applyUserOrder();
+    void applyUserSort();
+    void takeOrderAsUsers();
+    void takeWidthsAsUsers();
 
     DataSet *m_dataSet = nullptr; // not owned
     QList<GridColumn> m_columns;
@@ -199,6 +234,10 @@ private:
     bool m_readOnly = true;
     bool m_autoWidth = false;
     bool m_applyingColumnState = false;
+    // the columns share the grid's width by weight and follow it when the
+    // grid is resized, until a column is sized some other way
+    bool m_followsWidth = false;
+    bool m_applyingWeights = false;
     bool m_collapsedByDefault = false;
     int m_rowHeight = 0;
     int m_headerHeight = 0;
@@ -209,6 +248,18 @@ private:
     QList<QPair<QString, QVariantList>> m_savedFilters;
     QSet<QString> m_collapsedGroups; // group texts, when expanded by default
     QSet<QString> m_expandedGroups;  // group texts, when collapsed by default
+
+    // the user's layout (see userLayout)
+    QHash<QString, bool> m_chosenVisible; // by declared key
+    QStringList m_userOrder;
+    bool m_userWidths = false;
+    QSet<QString> m_userSizedKeys; // the columns whose width the user's layout holds
+    QString m_userSortKey;
+    Qt::SortOrder m_userSortOrder = Qt::AscendingOrder;
+    bool m_applyingLayout = false;
+    bool m_headerPressed = false;
+    bool m_sizedByHand = false;
+    bool m_firstShown = false;
 
     DataSetModel *m_model = nullptr;
     GridFilterProxy *m_proxy = nullptr;

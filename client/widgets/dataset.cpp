@@ -3,6 +3,8 @@
 #include "wire/decimal.h"
 #include "wire/wireerror.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace widgets {
@@ -23,6 +25,7 @@ void DataSet::setTable(Table table)
     m_table = std::move(table);
     m_edits.clear();
     m_formats.clear();
+    m_floatFormats.clear();
     m_active = true;
     announceReset();
 }
@@ -37,6 +40,7 @@ void DataSet::close()
     m_table = Table();
     m_edits.clear();
     m_formats.clear();
+    m_floatFormats.clear();
     m_active = false;
     announceReset();
 }
@@ -121,19 +125,102 @@ void DataSet::post(int row, int col, const QVariant &v)
 void DataSet::setDisplayFormat(int col, const QString &pattern)
 {
     m_formats.insert(col, pattern);
+    prepareFloatFormats();
 }
 
 void DataSet::setFloatDisplayFormat(const QString &pattern)
 {
     for (int col = 0; col < fieldCount(); ++col) {
         if (field(col).type == FieldType::Float)
-            setDisplayFormat(col, pattern);
+            m_formats.insert(col, pattern);
+    }
+    prepareFloatFormats();
+}
+
+void DataSet::setLocale(const QLocale &locale)
+{
+    m_locale = locale;
+    prepareFloatFormats();
+}
+
+void DataSet::prepareFloatFormats()
+{
+    m_floatFormats.assign(size_t(fieldCount()), wire::FloatFormat());
+    for (auto it = m_formats.constBegin(); it != m_formats.constEnd(); ++it) {
+        if (it.key() >= 0 && it.key() < fieldCount() && !it.value().isEmpty())
+            m_floatFormats[size_t(it.key())] = wire::FloatFormat(it.value(), m_locale);
     }
 }
 
-QString DataSet::displayText(int row, int col) const
+namespace {
+
+// days since 1 January 1970 to a calendar date (H. Hinnant's algorithm)
+void civilFromDays(qint64 z, qint64 &year, int &month, int &day)
 {
-    const QVariant v = value(row, col);
+    z += 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+void putDigits(char16_t *&out, qint64 value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = char16_t(u'0' + value % 10);
+    out += width;
+}
+
+QString dateTimeText(const QDateTime &dt)
+{
+    if (dt.time() == QTime(0, 0))
+        return dt.date().toString(u"dd.MM.yyyy");
+    return dt.toString(u"dd.MM.yyyy HH:mm:ss");
+}
+
+} // namespace
+
+QString DataSet::dateText(double oleDate)
+{
+    constexpr qint64 kMsPerDay = 86400000;
+    constexpr qint64 kOleEpochFromUnix = -25569; // 30 December 1899
+    if (!std::isfinite(oleDate) || std::fabs(oleDate) > 3.0e6)
+        return QString();
+    // the same millisecond as oleDateAsUtc, without building a QDateTime
+    const qint64 ms = qint64(std::llround(oleDate * 86400000.0));
+    const qint64 days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+    const qint64 msOfDay = ms - days * kMsPerDay;
+    qint64 year = 0;
+    int month = 0, day = 0;
+    civilFromDays(days + kOleEpochFromUnix, year, month, day);
+    if (year < 1000 || year > 9999)
+        return dateTimeText(oleDateAsUtc(oleDate));
+    char16_t text[19];
+    char16_t *out = text;
+    putDigits(out, day, 2);
+    *out++ = u'.';
+    putDigits(out, month, 2);
+    *out++ = u'.';
+    putDigits(out, year, 4);
+    if (msOfDay != 0) {
+        const qint64 seconds = msOfDay / 1000;
+        *out++ = u' ';
+        putDigits(out, seconds / 3600, 2);
+        *out++ = u':';
+        putDigits(out, seconds / 60 % 60, 2);
+        *out++ = u':';
+        putDigits(out, seconds % 60, 2);
+    }
+    return QString(reinterpret_cast<const QChar *>(text), out - text);
+}
+
+QString DataSet::editedDisplayText(int row, int col, const QVariant &v) const
+{
+    Q_UNUSED(row);
     if (!v.isValid())
         return QString();
     switch (field(col).type) {
@@ -146,16 +233,38 @@ QString DataSet::displayText(int row, int col) const
     case FieldType::Integer:
     case FieldType::LargeInt: return QString::number(v.toLongLong());
     case FieldType::Boolean: return v.toBool() ? u"True"_s : u"False"_s;
-    case FieldType::DateTime: {
-        // unedited cells are formatted from the stored OLE date in UTC: a
-        // conversion through the local time zone costs more than the rest
-        const bool edited = !m_edits.isEmpty() && m_edits.contains(key(row, col));
-        const QDateTime dt = edited ? v.toDateTime() : oleDateAsUtc(m_table.floatValue(row, col));
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(u"dd.MM.yyyy");
-        return dt.toString(u"dd.MM.yyyy HH:mm:ss");
-    }
+    case FieldType::DateTime: return dateTimeText(v.toDateTime());
     case FieldType::String: return v.toString();
+    case FieldType::Blob: return QString();
+    }
+    return QString();
+}
+
+// Read straight from the packet: a grid asks for every visible cell on
+// every paint, and an export for every cell.
+QString DataSet::displayText(int row, int col) const
+{
+    if (row < 0 || row >= m_table.rowCount() || col < 0 || col >= m_table.fieldCount())
+        return QString();
+    if (!m_edits.isEmpty()) {
+        const auto it = m_edits.constFind(key(row, col));
+        if (it != m_edits.constEnd())
+            return editedDisplayText(row, col, *it);
+    }
+    if (m_table.isNull(row, col))
+        return QString();
+    switch (field(col).type) {
+    case FieldType::Float: {
+        const double v = m_table.floatValue(row, col);
+        if (size_t(col) < m_floatFormats.size() && !m_floatFormats[size_t(col)].pattern().isEmpty())
+            return m_floatFormats[size_t(col)].format(v);
+        return m_locale.toString(v, 'g', 15);
+    }
+    case FieldType::Integer: return QString::number(m_table.intValue(row, col));
+    case FieldType::LargeInt: return QString::number(m_table.int64Value(row, col));
+    case FieldType::Boolean: return m_table.boolValue(row, col) ? u"True"_s : u"False"_s;
+    case FieldType::DateTime: return dateText(m_table.floatValue(row, col));
+    case FieldType::String: return QString::fromUtf8(m_table.utf8View(row, col));
     case FieldType::Blob: return QString();
     }
     return QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wire/datapacket.h"
+#include "wire/decimal.h"
 
 #include <QHash>
 #include <QLocale>
@@ -62,11 +63,15 @@ public:
     QString displayFormat(int col) const { return m_formats.value(col); }
     // every Float field gets the same pattern
     void setFloatDisplayFormat(const QString &pattern);
-    void setLocale(const QLocale &locale) { m_locale = locale; }
+    void setLocale(const QLocale &locale);
     const QLocale &locale() const { return m_locale; }
     QString displayText(int row, int col) const;
     // empty for a row out of range or a field the dataset lacks
     QString displayText(int row, QStringView fieldName) const;
+
+    // a DateTime cell's text: "dd.MM.yyyy", with " HH:mm:ss" when the
+    // time is not midnight; empty for a value no date can hold
+    static QString dateText(double oleDate);
 
     void disableControls();
     void enableControls();
@@ -79,10 +84,15 @@ signals:
 private:
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     void announceReset();
+    void prepareFloatFormats();
+    QString editedDisplayText(int row, int col, const QVariant &v) const;
 
     wire::Table m_table;
     QHash<quint64, QVariant> m_edits;
     QHash<int, QString> m_formats;
+    // the Float columns' patterns prepared with the locale, by column;
+    // the grid formats every cell of a column with one
+    std::vector<wire::FloatFormat> m_floatFormats;
     QLocale m_locale;
     bool m_active = false;
     int m_disabled = 0;

@@ -25,7 +25,7 @@ void DataSetModel::rebind()
     for (int i = 0; i < m_declared.size(); ++i) {
         const GridColumn &c = m_declared.at(i);
         if (c.field.isEmpty()) {
-            m_present.push_back({i, -1, false});
+            m_present.push_back({i, -1, false, false});
             continue;
         }
         const int f = m_dataSet->fieldIndex(c.field);
@@ -34,7 +34,7 @@ void DataSetModel::rebind()
         const wire::FieldType t = m_dataSet->field(f).type;
         const bool numeric = t == wire::FieldType::Integer || t == wire::FieldType::LargeInt
                              || t == wire::FieldType::Float;
-        m_present.push_back({i, f, numeric});
+        m_present.push_back({i, f, numeric, numeric || t == wire::FieldType::DateTime});
     }
     m_rows = m_dataSet->recordCount();
 }
@@ -160,7 +160,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(m_present.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
+    // the whole caption also on hover, for a column too narrow to show it
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return column(section).headerText();
     return QVariant();
 }

@@ -37,6 +37,8 @@ public:
     const GridColumn &column(int modelColumn) const { return m_declared.at(declaredIndex(modelColumn)); }
     // dataset field of a model column; -1 for an unbound column
     int fieldColumn(int modelColumn) const { return m_present.at(modelColumn).field; }
+    // a number, an amount or a date: a cell a reader needs whole
+    bool holdsFigures(int modelColumn) const { return m_present.at(modelColumn).figures; }
 
     void setAttached(bool attached);
     bool isAttached() const { return m_attached; }
@@ -65,6 +67,7 @@ private:
         int declared;
         int field; // dataset column, -1 for an unbound column
         bool numeric;
+        bool figures; // numeric or a date
     };
 
     void rebind();

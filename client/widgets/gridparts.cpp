@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 namespace widgets {
 
@@ -226,11 +227,44 @@ QRect GridHeader::filterButtonRect(int logical) const
     return QRect(x + w - side - 4, (height() - side) / 2, side, side);
 }
 
+// A caption wider than its section goes on two lines when the header has
+// the height for them, broken at the blank that leaves the longer line
+// shortest; a single word, or a header one line high, stays as it is.
+QString GridHeader::wrappedCaption(const QString &caption, const QRect &labelRect) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(caption) <= labelRect.width() || 2 * metrics.height() > labelRect.height())
+        return caption;
+    QString best = caption;
+    int bestWidth = metrics.horizontalAdvance(caption);
+    for (qsizetype blank = caption.indexOf(u' '); blank > 0; blank = caption.indexOf(u' ', blank + 1)) {
+        const QString first = caption.left(blank).trimmed();
+        const QString second = caption.mid(blank + 1).trimmed();
+        const int width = qMax(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (width < bestWidth) {
+            bestWidth = width;
+            best = first + u'\n' + second;
+        }
+    }
+    return best;
+}
+
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     // the style leaves the painter clipped to nothing; keep our own state
     painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    const QString wrapped =
+        wrappedCaption(option.text, style()->subElementRect(QStyle::SE_HeaderLabel, &option, this));
+    if (wrapped == option.text) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+    } else {
+        option.text = wrapped;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
     painter->restore();
     if (!m_filterButtons || rect.width() < 24)
         return;
@@ -283,7 +317,8 @@ GridView::GridView(DataGrid *grid)
     setRootIsDecorated(false);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // several rows with Shift or Ctrl, for Ctrl+C; actions take the focused one
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setItemsExpandable(true);

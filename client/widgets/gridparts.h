@@ -55,6 +55,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QString wrappedCaption(const QString &caption, const QRect &labelRect) const;
+
     DataGrid *m_grid; // not owned
     bool m_filterButtons = false;
     bool m_swallowRelease = false;

@@ -15,6 +15,11 @@ inline const QColor kWarningText{Qt::red};     // the account warning, pipeline 
 inline const QColor kBrandRed{226, 10, 23};   // the sign-in captions, the logo
 inline const QColor kDarkSlate{0x2B, 0x3A, 0x4A}; // the sign-in's contact line, the magnifier
 inline const QColor kLegendText{43, 76, 88};
+// a quick order line: found, waiting for a choice, not found or refused
+inline const QColor kFoundText{0x1E, 0x7E, 0x2E};
+inline const QColor kChoiceText{0xB8, 0x5C, 0x00};
+inline const QColor kMissingText{0xC0, 0x10, 0x10};
+inline const QColor kPendingText{0x70, 0x70, 0x70};
 
 // the grids
 inline const QColor kGridHeaderNavy{10, 31, 78};   // the stock list's header

@@ -1,6 +1,9 @@
 #include <wire/bytes.h>
 #include <wire/datapacket.h>
+#include <wire/utf8check.h>
 #include <wire/wireerror.h>
+
+#include <QRandomGenerator>
 
 #include <QTest>
 
@@ -26,7 +29,7 @@ struct RawPacket
     QByteArray bytes;
     ByteWriter w{bytes};
 
-    RawPacket(quint32 columns, quint32 rows, const char *magic = "VDP\x01")
+    RawPacket(quint32 columns, quint32 rows, const char *magic = "VDP\x02")
     {
         w.raw(magic, 4);
         w.u32(columns);
@@ -42,7 +45,10 @@ struct RawPacket
     }
     RawPacket &byte(quint8 b) { w.u8(b); return *this; }
     RawPacket &i32(qint32 v) { w.i32(v); return *this; }
-    RawPacket &text(const QByteArray &utf8) { w.blob32(utf8); return *this; }
+    RawPacket &u32(quint32 v) { w.u32(v); return *this; }
+    RawPacket &raw(const QByteArray &bytes) { w.raw(bytes.constData(), bytes.size()); return *this; }
+    // a one-row text column's block: no null, end offset, the bytes
+    RawPacket &text(const QByteArray &utf8) { return byte(0).u32(quint32(utf8.size())).raw(utf8); }
 };
 
 QByteArray fullPacket()
@@ -73,6 +79,7 @@ private slots:
     void malformed_data();
     void malformed();
     void everyTruncationRaises();
+    void bulkUtf8CheckAgreesWithScalar();
 };
 
 void TestDataPacket::everyColumnType()
@@ -264,46 +271,46 @@ void TestDataPacket::malformed_data()
     const quint8 kStr = quint8(FieldType::String);
 
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("bad magic") << RawPacket(0, 0, "VDQ\x01").bytes;
-    QTest::newRow("bad format version") << RawPacket(0, 0, "VDP\x02").bytes;
+    QTest::newRow("bad magic") << RawPacket(0, 0, "VDQ\x02").bytes;
+    QTest::newRow("earlier format version") << RawPacket(0, 0, "VDP\x01").bytes;
     QTest::newRow("truncated in header") << fullPacket().left(6);
     QTest::newRow("truncated in column name") << RawPacket(1, 0).byte(5).byte(0).byte('A').bytes;
     QTest::newRow("truncated in column size") << RawPacket(1, 0).byte(1).byte(0).byte('A').byte(kInt).byte(0).bytes;
-    QTest::newRow("truncated in bitmap") << RawPacket(9, 1)
-                                              .column("A", kInt).column("B", kInt).column("C", kInt)
-                                              .column("D", kInt).column("E", kInt).column("F", kInt)
-                                              .column("G", kInt).column("H", kInt).column("I", kInt)
-                                              .byte(0xff).bytes;
+    QTest::newRow("truncated in bitmap") << RawPacket(2, 9).column("A", kInt).column("B", kInt).byte(0).byte(0)
+                                              .raw(QByteArray(36, '\0')).byte(0).bytes;
     QTest::newRow("truncated in cell") << RawPacket(1, 1).column("A", kInt).byte(0).byte(1).byte(2).bytes;
-    QTest::newRow("truncated in text length") << RawPacket(1, 1).column("A", kStr).byte(0).byte(4).byte(0).bytes;
-    QTest::newRow("text longer than packet") << RawPacket(1, 1).column("A", kStr).byte(0).i32(1000).byte('x').bytes;
+    QTest::newRow("truncated in text end") << RawPacket(1, 1).column("A", kStr).byte(0).byte(4).byte(0).bytes;
+    QTest::newRow("text longer than packet") << RawPacket(1, 1).column("A", kStr).byte(0).u32(1000).byte('x').bytes;
     QTest::newRow("unknown type tag 0") << RawPacket(1, 0).column("A", 0).bytes;
     QTest::newRow("unknown type tag 8") << RawPacket(1, 0).column("A", 8).bytes;
     QTest::newRow("boolean byte 2") << RawPacket(1, 1).column("A", kBool).byte(0).byte(2).bytes;
     QTest::newRow("invalid UTF-8 in name") << RawPacket(1, 0).column("A\xff", kInt).bytes;
     QTest::newRow("overlong UTF-8 in name") << RawPacket(1, 0).column("\xc0\xaf", kInt).bytes;
     QTest::newRow("empty name") << RawPacket(1, 0).column("", kInt).bytes;
-    QTest::newRow("invalid UTF-8 in cell") << RawPacket(1, 1).column("A", kStr).byte(0).text("a\xe2\x82").bytes;
-    QTest::newRow("surrogate in cell") << RawPacket(1, 1).column("A", kStr).byte(0).text("\xed\xa0\x80").bytes;
+    QTest::newRow("invalid UTF-8 in cell") << RawPacket(1, 1).column("A", kStr).text("a\xe2\x82").bytes;
+    QTest::newRow("surrogate in cell") << RawPacket(1, 1).column("A", kStr).text("\xed\xa0\x80").bytes;
+    // "ı" is c4 b1: valid across the column, but each cell holds half of it
+    QTest::newRow("character split between cells")
+        << RawPacket(1, 2).column("A", kStr).byte(0).u32(1).u32(2).raw("\xc4\xb1").bytes;
+    QTest::newRow("text ends descending") << RawPacket(1, 2).column("A", kStr).byte(0).u32(2).u32(1).raw("ab").bytes;
+    QTest::newRow("null text with bytes") << RawPacket(1, 1).column("A", kStr).byte(0x01).u32(1).raw("x").bytes;
+    QTest::newRow("null number not zero") << RawPacket(1, 1).column("A", kInt).byte(0x01).i32(5).bytes;
+    QTest::newRow("null boolean set") << RawPacket(1, 1).column("A", kBool).byte(0x01).byte(1).bytes;
     QTest::newRow("huge row count") << RawPacket(1, 0xFFFFFFFFu).column("A", kInt).byte(0).i32(1).bytes;
     QTest::newRow("rows without columns") << RawPacket(0, 3).bytes;
-    // all-null rows cost one bit per cell in the packet but an offset each
-    // in the table: a count past the cell cap is refused before reserving
+    // a packet of null cells spends one bit on each: the count of cells is
+    // capped even when the bytes are there
     QTest::newRow("cells past the cap") << [] {
         RawPacket p(64, 1u << 20);
         for (int c = 0; c < 64; ++c)
             p.column(("C" + QByteArray::number(c)).constData(), kInt);
-        return p.bytes + QByteArray(8 * (1 << 20), '\xff');
+        return p.bytes + QByteArray(64 * (1 << 17), '\xff');
     }();
     QTest::newRow("too many columns") << RawPacket(1u << 20, 0).bytes;
     QTest::newRow("trailing bytes") << fullPacket() + QByteArray(1, '\0');
     QTest::newRow("stray bitmap bit") << RawPacket(1, 1).column("A", kInt).byte(0x02).i32(1).bytes;
-    QTest::newRow("stray bitmap bit, 9 columns") << [&] {
-        RawPacket p(9, 1);
-        for (char c = 'A'; c <= 'I'; ++c)
-            p.column(QByteArray(1, c), kBool);
-        return p.byte(0xff).byte(0x03).byte(0).bytes;
-    }();
+    QTest::newRow("stray bitmap bit, 9 rows")
+        << RawPacket(1, 9).column("A", kBool).byte(0).byte(0x02).raw(QByteArray(9, '\0')).bytes;
     QTest::newRow("duplicate column names") << RawPacket(2, 0).column("STOK", kInt).column("STOK", kInt).bytes;
     QTest::newRow("duplicate names in other case") << RawPacket(2, 0).column("stok", kInt).column("STOK", kStr).bytes;
 }
@@ -325,6 +332,43 @@ void TestDataPacket::everyTruncationRaises()
             raised = true;
         }
         QVERIFY2(raised, qPrintable(u"cut after %1 bytes"_s.arg(n)));
+    }
+}
+
+// The packet's texts are checked 32 bytes at a time: every kind of good
+// and bad sequence, at every position around the block edges, and random
+// bytes, must be judged exactly as the byte-by-byte check judges them.
+void TestDataPacket::bulkUtf8CheckAgreesWithScalar()
+{
+    const QList<QByteArray> pieces = {
+        "\xc4\xb1", "\xc5\x9f", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", // good
+        "\xc0\xaf", "\xc1\xbf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf0\x80\x80\xaf",  // overlong, surrogate
+        "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xff", "\x80", "\xbf\xbf",             // too large, stray
+        "\xc4", "\xe2\x82", "\xf0\x9f\x98", "\xc4\xc4\xb1", "\xe2\x28\xa1",             // cut short
+    };
+    const QByteArray base = QByteArray("Fren balatas\xc4\xb1 \xc3\x96n tak\xc4\xb1m ").repeated(6);
+    auto agree = [](const QByteArray &s) {
+        return isValidUtf8Bulk(s.constData(), s.size()) == isValidUtf8(s.constData(), s.size());
+    };
+    for (const QByteArray &piece : pieces) {
+        for (int at = 0; at <= 100; ++at) {
+            QByteArray s = base;
+            s.insert(at, piece);
+            QVERIFY2(agree(s), qPrintable(u"piece %1 at %2"_s.arg(QString::fromLatin1(piece.toHex())).arg(at)));
+            QVERIFY2(agree(s.left(at + piece.size())), qPrintable(u"piece %1 ending at %2"_s
+                                                                      .arg(QString::fromLatin1(piece.toHex()))
+                                                                      .arg(at + piece.size())));
+        }
+    }
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray s(int(rng.bounded(200)), Qt::Uninitialized);
+        for (char &c : s) {
+            // mostly ASCII and two-byte letters, so that long valid runs occur
+            const quint32 kind = rng.bounded(10);
+            c = char(kind < 6 ? 0x20 + rng.bounded(0x5f) : kind < 8 ? 0xc4 + rng.bounded(2) : 0x80 + rng.bounded(0x80));
+        }
+        QVERIFY2(agree(s), qPrintable(QString::fromLatin1(s.toHex())));
     }
 }
 

@@ -1,5 +1,6 @@
 #include <wire/decimal.h>
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -17,6 +18,7 @@ private slots:
     void otherPlaces();
     void formatFloat_data();
     void formatFloat();
+    void moneyMatchesQLocale();
 };
 
 void TestDecimal::rounding_data()
@@ -98,6 +100,26 @@ void TestDecimal::formatFloat()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QCOMPARE(wire::formatFloat(value, pattern, QLocale(QLocale::Turkish)), text);
+}
+
+// Grids format money without asking the locale per cell: two million
+// amounts from kuruş to billions, away from exact halves, must read as
+// QLocale writes them.
+void TestDecimal::moneyMatchesQLocale()
+{
+    const QLocale tr(QLocale::Turkish);
+    const wire::FloatFormat money(u"#,###,##0.00"_s, tr);
+    QRandomGenerator rng(11);
+    for (int i = 0; i < 2000000; ++i) {
+        const double magnitude = std::pow(10.0, double(rng.bounded(12)));
+        const double cents = 1 + std::floor(rng.generateDouble() * magnitude);
+        const double offset = (0.00001 + double(rng.bounded(400)) / 100000.0) * (rng.bounded(2) ? 1 : -1);
+        const double v = (cents / 100.0 + offset) * (rng.bounded(4) == 0 ? -1 : 1);
+        const QString ours = money.format(v);
+        const QString theirs = tr.toString(v, 'f', 2);
+        if (ours != theirs)
+            QFAIL(qPrintable(u"%1: %2, QLocale %3"_s.arg(v, 0, 'g', 17).arg(ours, theirs)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDecimal)

@@ -6,9 +6,13 @@
 #include "client/app/bannerstrips.h"
 #include "client/app/mainwindow.h"
 #include "client/app/startup.h"
+#include "client/app/inifile.h"
 #include "client/app/tabbadge.h"
+#include "client/app/workstation.h"
 #include "client/catalogue/acilisreklam.h"
 #include "client/server/serverconnection.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/datasetmodel.h"
 #include "client/widgets/gifresim.h"
 #include "client/widgets/marquee.h"
 #include "distributor/media.h"
@@ -17,6 +21,8 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -131,8 +138,29 @@ private slots:
             if (!a->isSeparator())
                 entries << a->text();
         }
+        // the fixed entries keep their order; the quick order comes after them
         QCOMPARE(entries, (QStringList{u"Mail Gönder"_s, u"Şifre Değiştirme İsteği"_s, u"127.0.0.1"_s, u"Çıkış"_s,
-                                       u"Raporlar"_s}));
+                                       u"Raporlar"_s, u"Hızlı Sipariş"_s}));
+        // every entry shown can be chosen; "Raporlar" waits for a
+        // representative to sign in
+        QVERIFY(!w.findChild<QAction *>(u"R1"_s)->isVisible());
+        w.KullaniciTipiUygula(1);
+        for (QAction *a : menuButton->menu()->actions())
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+        // and each of the windows' entries reaches the pages
+        QSignalSpy reports(&w.host(), &PageHost::reportsRequested);
+        QSignalSpy mail(&w.host(), &PageHost::mailRequested);
+        QSignalSpy request(&w.host(), &PageHost::passwordChangeRequested);
+        QSignalSpy quickOrder(&w.host(), &PageHost::quickOrderRequested);
+        w.findChild<QAction *>(u"R1"_s)->trigger();
+        w.findChild<QAction *>(u"M1"_s)->trigger();
+        w.findChild<QAction *>(u"N4"_s)->trigger();
+        w.findChild<QAction *>(u"hizliSiparis"_s)->trigger();
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(mail.count(), 1);
+        QCOMPARE(request.count(), 1);
+        QCOMPARE(quickOrder.count(), 1);
+        QCOMPARE(quickOrder.first().first().toString(), QString()); // an empty list to start from
     }
 
     // The start-up loads, in their order, each shown as it arrives: the
@@ -565,6 +593,84 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(advertisements, 15000);
         QVERIFY(m_fixture->shown.isEmpty());
         connectionretry::setPauseMs(kBaglantiDenemeAraligiMs);
+    }
+
+    // The stock list as the user left it comes back at the next start:
+    // columns moved, hidden, shown, sized by hand and the sort, kept in
+    // the user's data folder beside "ayar.ini", which keeps its three keys.
+    void gridLayoutComesBackAfterARestart()
+    {
+        const QString layouts = QDir(VeriKlasoruAl()).filePath(u"kolonduzeni.json"_s);
+        QFile::remove(layouts);
+        auto search = [](TForm1 &w) {
+            QLineEdit *box = w.host().searchBox();
+            box->setText(u"HAVA FILTRESI"_s);
+            QTest::keyClick(box, Qt::Key_Return);
+            return QTest::qWaitFor([&] { return box->isEnabled(); }, 15000);
+        };
+        auto shownCaptions = [](widgets::DataGrid *grid) {
+            QStringList out;
+            for (int c : grid->visualColumns())
+                out << grid->model()->headerData(c, Qt::Horizontal).toString();
+            return out;
+        };
+        auto firstBarcodes = [](widgets::DataGrid *grid) {
+            QStringList out;
+            const QAbstractItemModel *m = grid->view()->model();
+            for (int r = 0; r < 3 && r < m->rowCount(); ++r)
+                out << m->index(r, grid->model()->modelColumn(u"BARKOD")).data().toString();
+            return out;
+        };
+        QStringList captions;
+        QStringList rows;
+        {
+            std::unique_ptr<TForm1> w = signedIn(true);
+            QVERIFY(w);
+            QVERIFY(search(*w));
+            auto *grid = w->findChild<widgets::DataGrid *>(u"cxGrid1"_s);
+            QHeaderView *header = grid->view()->header();
+            std::unique_ptr<QMenu> chooser(grid->createColumnMenu(-1, nullptr));
+            for (QAction *a : chooser->actions()) {
+                if (a->text() == u"Marka"_s || a->text() == u"Oem1"_s)
+                    a->trigger();
+            }
+            header->moveSection(header->visualIndex(grid->model()->modelColumn(u"ADI")), 0);
+            // a drag on the right edge of "Açıklama"
+            const int adi = grid->model()->modelColumn(u"ADI");
+            const QPoint edge(header->sectionViewportPosition(adi) + header->sectionSize(adi) - 1, 10);
+            QMouseEvent press(QEvent::MouseButtonPress, edge, header->viewport()->mapToGlobal(edge), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(header->viewport(), &press);
+            header->resizeSection(adi, 321);
+            QMouseEvent release(QEvent::MouseButtonRelease, edge, header->viewport()->mapToGlobal(edge),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(header->viewport(), &release);
+            grid->view()->sortByColumn(grid->model()->modelColumn(u"BARKOD"), Qt::DescendingOrder);
+            captions = shownCaptions(grid);
+            rows = firstBarcodes(grid);
+            QCOMPARE(captions.first(), u"Açıklama"_s);
+            QVERIFY(!captions.contains(u"Marka"_s));
+            QVERIFY(captions.contains(u"Oem1"_s));
+        }
+        QVERIFY(QFile::exists(layouts));
+        IniFile ini(QDir(VeriKlasoruAl()).filePath(u"ayar.ini"_s));
+        ini.load();
+        QCOMPARE(ini.value(u"kullanici"_s, u"isim"_s), u"BAYI"_s);
+        QFile settings(QDir(VeriKlasoruAl()).filePath(u"ayar.ini"_s));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(settings.readAll()).count(u'='), 3);
+
+        std::unique_ptr<TForm1> w = signedIn(true);
+        QVERIFY(w);
+        QVERIFY(search(*w));
+        auto *grid = w->findChild<widgets::DataGrid *>(u"cxGrid1"_s);
+        QCOMPARE(shownCaptions(grid), captions);
+        QCOMPARE(grid->columnWidth(u"ADI"), 321);
+        QCOMPARE(firstBarcodes(grid), rows);
+        // the window's own layout, on a resize, leaves the user's widths
+        w->resize(1300, 760);
+        QTest::qWait(20);
+        QCOMPARE(grid->columnWidth(u"ADI"), 321);
     }
 
 private:

@@ -181,8 +181,8 @@ private slots:
         SignInFixture::useDevice("VARKO-DEMO-GUNCELLE");
         int updates = 0;
         Tgirisform::Steps steps;
-        steps.guncellemeYap = [&](Session &session) {
-            QVERIFY(session.sbilgi().Version() != 1);
+        steps.guncellemeYap = [&](QWidget *, int announced) {
+            QCOMPARE(announced, 2);
             ++updates;
         };
         Tgirisform::setSteps(steps);

@@ -60,8 +60,8 @@ private slots:
 
         Tformistekyeni form;
         form.setWindowTitle(u"Varko B2B İstek Formu"_s);
-        form.resize(800, 600);
         form.show();
+        QCOMPARE(form.size(), QSize(780, 555));
         form.gezin(u"http://127.0.0.1:%1/formmailgonder.aspx?carino=0&kullanici= &id=CİHAZ 1"_s.arg(server.webPort()));
 
         // the page's own text, read back through the browser
@@ -73,6 +73,9 @@ private slots:
 
         auto *close = form.findChild<QPushButton *>(u"kapat"_s);
         QCOMPARE(close->text(), u"Kapat"_s);
+        // below the browser, at the left
+        QVERIFY(close->mapTo(&form, QPoint(0, 0)).x() < form.width() / 4);
+        QVERIFY(close->mapTo(&form, QPoint(0, 0)).y() >= form.tarayici()->height());
         close->click();
         QVERIFY(!form.isVisible());
     }

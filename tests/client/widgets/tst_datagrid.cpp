@@ -103,6 +103,8 @@ private slots:
     void layoutSwitchesAtTheScreenBoundary_data();
     void layoutSwitchesAtTheScreenBoundary();
     void zeroWeightSumFallsBackToBestFit();
+    void weightedLayoutFollowsTheFinalWidth();
+    void figuresTakeTheirWidthFromText();
     void footerSumsAndAverages();
     void footerFollowsFiltersAndEdits();
     void headerFilterHidesRowsOnly();
@@ -168,10 +170,11 @@ void TestDataGrid::layoutSwitchesAtTheScreenBoundary()
     QVERIFY(!widgets::isWideLayout(1152));
     QVERIFY(widgets::isWideLayout(1153));
 
-    Fixture f(basketDataSet(4), basketColumns(), 1153);
+    // a grid wide enough for every figure at its weight: the screen decides
+    Fixture f(basketDataSet(4), basketColumns(), 2000);
     f.grid->KolonYerlesimi(screenWidth);
-    // weights of the visible columns sum to 22, unit (1153 - 30) / 22 = 51
-    const int unit = 51;
+    // weights of the visible columns sum to 22, unit (2000 - 30) / 22 = 89
+    const int unit = 89;
     bool allWeighted = true;
     int total = 0;
     for (const GridColumn &c : basketColumns()) {
@@ -200,6 +203,62 @@ void TestDataGrid::zeroWeightSumFallsBackToBestFit()
     QCOMPARE(f.grid->columnWidth(u"BARKOD"), 333); // untouched
     f.grid->KolonYerlesimi(1600);
     QVERIFY(f.grid->columnWidth(u"BARKOD") < 333); // best fit instead
+}
+
+// A window maximised at start gets its final width after its pages laid
+// out their columns: the weighted layout is made again for that width,
+// until a column is sized by hand.
+void TestDataGrid::weightedLayoutFollowsTheFinalWidth()
+{
+    Fixture f(basketDataSet(4), basketColumns(), 1900);
+    f.grid->KolonYerlesimi(1920);
+    QList<int> weights;
+    QStringList visible;
+    for (const GridColumn &c : basketColumns()) {
+        if (f.grid->isColumnVisible(c.key())) {
+            weights << c.layoutWeight();
+            visible << c.key();
+        }
+    }
+    const auto widths = [&] {
+        QList<int> out;
+        for (const QString &key : std::as_const(visible))
+            out << f.grid->columnWidth(key);
+        return out;
+    };
+    QCOMPARE(widths(), widgets::KolonYerlesimi(1900, weights));
+
+    f.grid->resize(2400, 500);
+    QCOMPARE(widths(), widgets::KolonYerlesimi(2400, weights));
+
+    f.grid->setColumnWidth(visible.first(), 77);
+    const QList<int> byHand = widths();
+    f.grid->resize(1200, 500);
+    QCOMPARE(widths(), byHand);
+}
+
+// On a grid too narrow for the weights, an amount or a date is never cut:
+// its column takes what it lacks from the text column, which elides.
+void TestDataGrid::figuresTakeTheirWidthFromText()
+{
+    using T = wire::FieldType;
+    const QDateTime d(QDate(2026, 12, 3), QTime(0, 0));
+    auto ds = makeDataSet({{u"ADI"_s, T::String, 100}, {u"TARIH"_s, T::DateTime, 0}, {u"TUTAR"_s, T::Float, 0}},
+                          {{u"Fren Balatası Ön Fiat Doblo 1.3 Multijet"_s, d, 1234567.89}});
+    ds->setFloatDisplayFormat(u"#,###,##0.00"_s);
+    ds->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    Fixture f(std::move(ds), {GridColumn(u"ADI"_s).weight(3), GridColumn(u"TARIH"_s).weight(1),
+                              GridColumn(u"TUTAR"_s).number().weight(1)},
+              250);
+    QVERIFY(f.grid->applyWeightedLayout());
+    const QFontMetrics metrics(f.grid->view()->font());
+    for (const QString &key : {u"TARIH"_s, u"TUTAR"_s}) {
+        const QModelIndex cell = f.grid->view()->model()->index(0, f.grid->model()->modelColumn(key));
+        QVERIFY2(f.grid->columnWidth(key) > metrics.horizontalAdvance(cell.data().toString()),
+                 qPrintable(key + u" is cut: "_s + cell.data().toString()));
+    }
+    QCOMPARE(f.grid->columnWidth(u"ADI"_s) + f.grid->columnWidth(u"TARIH"_s) + f.grid->columnWidth(u"TUTAR"_s),
+             220 / 5 * 5);
 }
 
 void TestDataGrid::footerSumsAndAverages()

@@ -2,8 +2,11 @@
 #include "wire/datapacket.h"
 #include "wire/wireerror.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace wire;
@@ -47,6 +50,7 @@ private slots:
     void post();
     void postRefusesBadValues();
     void displayFormat();
+    void dateTextMatchesQDateTime();
     void controlsGiveOneReset();
     void malformedLoadKeepsContent();
 };
@@ -198,6 +202,28 @@ void TestDataSet::displayFormat()
     // a new load drops the formats with the rest
     ds.loadPacket(basketPacket());
     QCOMPARE(ds.displayFormat(price), QString());
+}
+
+// Dates are written without building a QDateTime per cell: the text must
+// be the one QDateTime gives for the same stored value, midnight (date
+// only), times with milliseconds, dates before the epoch and far ahead.
+void TestDataSet::dateTextMatchesQDateTime()
+{
+    auto expected = [](double ole) {
+        const QDateTime dt = wire::oleDateAsUtc(ole);
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(u"dd.MM.yyyy");
+        return dt.toString(u"dd.MM.yyyy HH:mm:ss");
+    };
+    QList<double> values = {0.0, 2.0, -1.0, -1.5, 45382.25, 45382.999999, 2958465.0, 1e-9, -700000.0, 3.1e6,
+                            std::numeric_limits<double>::quiet_NaN()};
+    QRandomGenerator rng(5);
+    for (int i = 0; i < 200000; ++i) {
+        const double day = double(rng.bounded(110000)) - 20000;
+        values << day << day + double(rng.bounded(86400000)) / 86400000.0;
+    }
+    for (double ole : values)
+        QCOMPARE(DataSet::dateText(ole), expected(ole));
 }
 
 void TestDataSet::controlsGiveOneReset()

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTest>
 #include <QTreeView>
 
@@ -53,6 +54,7 @@ private slots:
     void longTableContinuesOnFurtherSheets();
     void gridExportWritesColumnsAsShown();
     void groupedGridExportsEveryRow();
+    void exportFollowsTheViewsFilterSortAndColumns();
     void unwritablePathIsReported();
 
 private:
@@ -236,6 +238,36 @@ void TestXlsWriter::groupedGridExportsEveryRow()
     QCOMPARE(firstColumn, (QStringList{u"CARIADI"_s, u"SATICIADI : ALİ"_s, u"Işık"_s, u"1"_s, u"SATICIADI : ŞÜKRÜ"_s,
                                        u"Öztürk"_s, u"Çınar"_s, u"2"_s, u"3"_s}));
     QCOMPARE(secondColumn, (QList<double>{0, 0, 5.0, 5.0, 0, 10.0, 2.5, 12.5, 17.5}));
+}
+
+// "Excel Kaydet" writes what the view shows: the rows a header filter
+// left, in the view's sort, the columns the user shows in their order.
+void TestXlsWriter::exportFollowsTheViewsFilterSortAndColumns()
+{
+    auto ds = basketDataSet(5);
+    widgets::DataGrid grid;
+    grid.setDataSet(ds.get(), basketColumns());
+    grid.resize(1200, 400);
+    grid.show();
+    std::unique_ptr<QMenu> chooser(grid.createColumnMenu(-1, nullptr));
+    for (QAction *a : chooser->actions()) {
+        if (a->text() == u"Marka"_s || a->text() == u"OEMNo"_s || a->text() == u"Durum"_s)
+            a->trigger(); // Marka shown, OEMNo and Durum hidden by the user
+    }
+    QHeaderView *header = grid.view()->header();
+    header->moveSection(header->visualIndex(grid.model()->modelColumn(u"TUTAR")), 1);
+    grid.setColumnFilter(u"SEC", {1});                                                  // rows 1 and 3
+    grid.view()->sortByColumn(grid.model()->modelColumn(u"TUTAR"), Qt::DescendingOrder); // 3 before 1
+    const widgets::GridTable t = grid.exportTable();
+    QCOMPARE(t.headers, (QStringList{u"Seç"_s, u"Tutar"_s, u"Sipariş Tarihi"_s, u"Barkod"_s, u"FinishKod"_s,
+                                     u"Stok Açıklama"_s, u"Miktar"_s, u"Birim Fiyat"_s, u"İndirim Oran"_s,
+                                     u"Net Fiyat"_s, u"KDV"_s, u"Vergi Tutarı"_s, u"Net Tutar"_s, u"Veren"_s,
+                                     u"Marka"_s}));
+    QCOMPARE(t.kinds, (QList<widgets::GridTable::Kind>{widgets::GridTable::Data, widgets::GridTable::Data}));
+    QCOMPARE(t.rows[0][3].toString(), u"BRK0003"_s);
+    QCOMPARE(t.rows[1][3].toString(), u"BRK0001"_s);
+    QCOMPARE(t.rows[0][1].toDouble(), 4 * 40.25);
+    QCOMPARE(t.rows[0][14].toString(), u"VARKO"_s);
 }
 
 void TestXlsWriter::unwritablePathIsReported()

@@ -1,0 +1,163 @@
+// The stock search's rules on its index: Turkish letters and letter case,
+// word order, codes with and without separators, prefixes only, the order
+// of the answer and its cap. A few stocks of our own (numbers from 900001,
+// with words the demo catalogue does not use) are added to the small demo
+// store, and every answer is read for those stocks alone.
+
+#include "fixture.h"
+
+#include <QGuiApplication>
+
+#include <distributor/demodata.h>
+#include <distributor/textfold.h>
+
+using namespace Qt::StringLiterals;
+using wire::Value;
+
+namespace {
+
+constexpr int kFirstOwn = 900001;
+// stocks sharing one word, more than the answer may hold
+constexpr int kCapStocks = 5050;
+constexpr int kFirstCapStock = 910001;
+
+struct OwnStock
+{
+    int stokno;
+    QStringList texts; // name, brand, model
+    QStringList codes; // code and OEM numbers
+};
+
+const QList<OwnStock> &ownStocks()
+{
+    static const QList<OwnStock> stocks = {
+        {900001, {u"Şanzıman Yağı Filtresi"_s, u"Mann-Filter"_s, u"Fiat Doblo"_s},
+         {u"MAN900001"_s, u"77 01 206 918"_s, u"0 986 452 041"_s}},
+        {900002, {u"Fren Balatası Ön"_s, u"Brembo"_s, u"Ford Focus"_s}, {u"BRE900002"_s, u"1 234 567"_s}},
+        {900003, {u"Çamurluk İç Davlumbaz"_s, u"Öztürk"_s, u"Tofaş Şahin"_s}, {u"OZT900003"_s, u"5Q0.615.301-F"_s}},
+        {900004, {u"Işık Ünitesi Arka"_s, u"Hella"_s, u"Renault Clio"_s}, {u"HEL900004"_s, u"26550-1234R"_s}},
+    };
+    return stocks;
+}
+
+void insertStock(QSqlDatabase &db, const distributor::SqlDialect &dialect, int stokno, const QStringList &texts,
+                 const QStringList &codes)
+{
+    const QString words = distributor::stockSearchWords(texts, codes);
+    Query(db, u"INSERT INTO STOK (STOKNO, BARKOD, ADI, MARKA, MODEL, KALAN, VERILENSIPARIS, DURUM, RESIM, YENI,"
+              " KAMPANYA, KDV, LISTEFIYAT, KAMPFIYAT, MARKAIND, KOLIADET, ARAMA)"
+              " VALUES (?, ?, ?, ?, ?, 5, 0, 1, 0, 0, 0, 20, 100, 0, 0, 1, ?)"_s)
+        .bind(stokno)
+        .bind(codes.value(0))
+        .bind(texts.value(0))
+        .bind(texts.value(1))
+        .bind(texts.value(2))
+        .bind(words)
+        .exec();
+    Query(db, dialect.searchIndexAdd).bind(stokno).bind(words).exec();
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DistributorFixture> f;
+    wire::TSonucBilgisi dealer;
+
+    // the stock numbers of the answer, in its order
+    QList<int> search(const QString &text)
+    {
+        const wire::Table t = f->table(u"StokAraGetirBelvo"_s, {Value::string(text), DistributorFixture::object(dealer)});
+        QList<int> found;
+        const int col = t.indexOf(u"STOK_STOKNO");
+        for (int r = 0; r < t.rowCount(); ++r)
+            found << t.intValue(r, col);
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        f = std::make_unique<DistributorFixture>();
+        distributor::Store &store = f->server().store();
+        store.write([&](QSqlDatabase &db) {
+            for (const OwnStock &s : ownStocks())
+                insertStock(db, store.dialect(), s.stokno, s.texts, s.codes);
+            for (int i = 0; i < kCapStocks; ++i)
+                insertStock(db, store.dialect(), kFirstCapStock + i, {u"Kapaklı Kutu"_s, u"Varko"_s, QString()},
+                            {u"KPK%1"_s.arg(i)});
+        });
+        dealer = f->session(kDealer);
+    }
+
+    void rules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("own"); // our stocks in the answer
+
+        QTest::newRow("one word") << u"SANZIMAN"_s << QList<int>{900001};
+        QTest::newRow("Turkish letters, lower case") << u"şanzıman yağı"_s << QList<int>{900001};
+        QTest::newRow("Turkish capitals") << u"ŞANZIMAN YAĞI"_s << QList<int>{900001};
+        QTest::newRow("dotted and dotless i") << u"ışık ÜNİTESİ"_s << QList<int>{900004};
+        QTest::newRow("Ç and İ") << u"İÇ ÇAMURLUK"_s << QList<int>{900003};
+        QTest::newRow("brand with a Turkish letter") << u"oztur"_s << QList<int>{900003};
+        QTest::newRow("model") << u"tofas sahin"_s << QList<int>{900003};
+        QTest::newRow("word prefixes") << u"FREN BAL"_s << QList<int>{900002};
+        QTest::newRow("any word order") << u"BAL FREN"_s << QList<int>{900002};
+        QTest::newRow("name, brand and model together") << u"fren ön brembo ford"_s << QList<int>{900002};
+        QTest::newRow("one letter") << u"Ş"_s << QList<int>{900001, 900003};
+        QTest::newRow("long word, exact") << u"FILTRESI"_s << QList<int>{900001};
+        QTest::newRow("long word beyond the text") << u"FILTRESIZ"_s << QList<int>{};
+        QTest::newRow("long word, same first letters") << u"SANZIMX"_s << QList<int>{};
+        QTest::newRow("inside a word is no prefix") << u"LUMBAZ"_s << QList<int>{};
+        QTest::newRow("one word of two missing") << u"FREN XYZQ"_s << QList<int>{};
+        QTest::newRow("code") << u"MAN900001"_s << QList<int>{900001};
+        QTest::newRow("code fragment") << u"bre9000"_s << QList<int>{900002};
+        QTest::newRow("code with separators") << u"0 986 452 041"_s << QList<int>{900001};
+        QTest::newRow("code without separators") << u"0986452041"_s << QList<int>{900001};
+        QTest::newRow("code, other separators") << u"0986-452.041"_s << QList<int>{900001};
+        QTest::newRow("code without separators, prefix") << u"098645"_s << QList<int>{900001};
+        QTest::newRow("code, one digit wrong") << u"0986452042"_s << QList<int>{};
+        QTest::newRow("OEM number with separators") << u"77 01 206"_s << QList<int>{900001};
+        QTest::newRow("OEM number without separators") << u"7701206918"_s << QList<int>{900001};
+        QTest::newRow("OEM with a hyphen") << u"26550-1234R"_s << QList<int>{900004};
+        QTest::newRow("OEM with a hyphen, joined") << u"265501234r"_s << QList<int>{900004};
+        QTest::newRow("OEM with dots") << u"5Q0615301F"_s << QList<int>{900003};
+        QTest::newRow("empty text") << QString() << QList<int>{};
+        QTest::newRow("blanks only") << u"   "_s << QList<int>{};
+        QTest::newRow("signs only") << u"% - _"_s << QList<int>{};
+    }
+
+    void rules()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, own);
+        QList<int> found;
+        for (int stokno : search(text)) {
+            if (stokno >= kFirstOwn && stokno < kFirstCapStock)
+                found << stokno;
+        }
+        QCOMPARE(found, own);
+    }
+
+    // The answer comes in stock number order, and a text every stock
+    // matches brings the first 5 000 of them.
+    void orderAndCap()
+    {
+        const QList<int> all = search(u"KAPAKLI"_s);
+        QCOMPARE(all.size(), 5000);
+        for (int i = 0; i < all.size(); ++i)
+            QCOMPARE(all[i], kFirstCapStock + i);
+
+        const QList<int> broad = search(u"F"_s);
+        QVERIFY(broad.size() > 1);
+        QVERIFY(std::is_sorted(broad.begin(), broad.end()));
+        QCOMPARE(QSet<int>(broad.begin(), broad.end()).size(), broad.size());
+    }
+};
+
+// seeding draws pictures with fonts
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
