@@ -332,8 +332,15 @@ private:
     bool m_started = false;
 };
 
-QByteArray AnswerTable::packet(Query &query, const QVariantHash &request) const
+QByteArray AnswerTable::packet(Query &query, const QVariantHash &request, const QStringList &withheld) const
 {
+    QList<bool> blank(m_columns.size(), false);
+    for (const QString &name : withheld) {
+        const int i = indexOf(name);
+        if (i < 0 || !m_columns[i].isSent())
+            throw tableError(u"tabloda gönderilen %1 alanı yok"_s.arg(name));
+        blank[i] = true;
+    }
     int expected = 0;
     for (const AnswerColumn &c : m_columns) {
         if (c.kind != AnswerColumn::Kind::Request)
@@ -353,7 +360,11 @@ QByteArray AnswerTable::packet(Query &query, const QVariantHash &request) const
     wire::PacketWriter w(m_fields);
     while (row.next()) {
         for (int i = 0; i < m_columns.size(); ++i) {
-            if (m_columns[i].isSent())
+            if (!m_columns[i].isSent())
+                continue;
+            if (blank[i])
+                distributor::write(w, m_columns[i].field, QVariant(), m_nulls);
+            else
                 row.write(w, i);
         }
     }

@@ -77,8 +77,10 @@ public:
     QString select(const QString &rest = QString()) const;
 
     // Every row of the executed query as a data packet. `request` holds
-    // exactly the table's request values, by name.
-    QByteArray packet(Query &query, const QVariantHash &request = {}) const;
+    // exactly the table's request values, by name. The fields named in
+    // `withheld` go out empty (a null cell where nulls are kept): figures
+    // this user may not see keep their column, so the client binds as ever.
+    QByteArray packet(Query &query, const QVariantHash &request = {}, const QStringList &withheld = {}) const;
 
 private:
     friend class AnswerRow;

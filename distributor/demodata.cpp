@@ -1,6 +1,7 @@
 #include "demodata.h"
 
 #include "media.h"
+#include "passwords.h"
 #include "pricing.h"
 #include "store.h"
 #include "textfold.h"
@@ -378,15 +379,16 @@ void Seeder::users()
         {1, 0, 1001, 1, 1, 1}, {2, 1, 0, 1, 1, 1}, {3, 2, 0, 2, 1, 1}, {4, 3, 1002, 2, 1, 1},
         {5, 4, 1003, 3, 1, 1}, {6, 0, 1004, 1, 0, 1}, {7, 0, 1005, 2, 1, 2},
     };
-    Query q = prepare(u"INSERT INTO KULLANICI (SIRANO, ADI, SIFRE, AKTIF, TIP, CARINO, SATICINO, MAIL, VERSIYON)"
+    Query q = prepare(u"INSERT INTO KULLANICI (SIRANO, ADI, SIFREOZETI, AKTIF, TIP, CARINO, SATICINO, MAIL, VERSIYON)"
                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
     Query d = prepare(u"INSERT INTO CIHAZ (BILGISAYARID, KULLANICI) VALUES (?, ?)"_s);
     const QList<DemoUser> &demo = demoUsers();
+    const QStringList &hashes = demoPasswordHashes();
     for (int i = 0; i < int(std::size(rows)); ++i) {
         const U &u = rows[i];
         q.bind(u.sirano)
             .bind(demo[i].name)
-            .bind(demo[i].password)
+            .bind(hashes[i])
             .bind(u.active)
             .bind(u.type)
             .bind(u.carino)
@@ -806,6 +808,19 @@ const QList<DemoUser> &demoUsers()
         {u"VARKO-DEMO-GUNCELLE"_s, u"ESKI"_s, u"7890"_s, 0, u"sürüm 2 bildiren kayıt (güncelleme), cari 1005"_s},
     };
     return users;
+}
+
+const QStringList &demoPasswordHashes()
+{
+    // made once per process: the slow hash would otherwise cost every new
+    // store (the tests make many) a noticeable part of a second
+    static const QStringList hashes = [] {
+        QStringList out;
+        for (const DemoUser &u : demoUsers())
+            out << passwords::hash(u.password);
+        return out;
+    }();
+    return hashes;
 }
 
 QString demoUsersText()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace distributor {
 
@@ -20,11 +21,13 @@ struct DemoUser
 {
     QString device;
     QString name;     // FADI, the user name typed at sign-in
-    QString password; // FSIFRE
+    QString password; // typed at sign-in; the store keeps only its hash
     int type;         // FMusteriTipi
     QString role;     // what the user shows, for the help text
 };
 const QList<DemoUser> &demoUsers();
+// the demo passwords as the store keeps them, in the order of demoUsers()
+const QStringList &demoPasswordHashes();
 // the help text's table of demo users, one line each
 QString demoUsersText();
 

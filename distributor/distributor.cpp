@@ -9,8 +9,10 @@
 #include <wire/eventdispatcher.h>
 #include <wire/handover.h>
 #include <wire/methodcatalogue.h>
+#include <wire/tls.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <limits>
@@ -55,14 +57,20 @@ bool Distributor::start(QString *error)
     if (m_options.dataFolder.isEmpty() || !QDir().mkpath(m_options.dataFolder))
         return fail(u"Veri klasörü oluşturulamadı: %1"_s.arg(m_options.dataFolder));
     try {
+        keepPrivate();
+        m_tls = loadTlsIdentity(m_options.dataFolder, m_options.certificateFile, m_options.keyFile,
+                                m_options.listen);
         m_store = std::make_unique<Store>(m_options.store.isEmpty() ? storeFile() : m_options.store);
         if (!m_store->hasSchema())
             seedStore(*m_store, m_options.size);
         const int version = m_store->schemaVersion();
         if (version != Store::kSchemaVersion)
-            return fail(u"%1 sürüm %2 veritabanı; bu program sürüm %3 bekliyor. Dosyayı silerseniz yeniden "
-                        "oluşturulur."_s.arg(storeFile()).arg(version).arg(Store::kSchemaVersion));
-        m_service = std::make_unique<Service>(*m_store);
+            return fail(u"%1 sürüm %2 veritabanı; bu program sürüm %3 bekliyor. %4"_s.arg(storeFile())
+                            .arg(version)
+                            .arg(Store::kSchemaVersion)
+                            .arg(m_options.store.isEmpty() ? u"Dosyayı silerseniz yeniden oluşturulur."_s
+                                                           : u"Boş bir veritabanında yeniden oluşturulur."_s));
+        m_service = std::make_unique<Service>(*m_store, m_options.signInLimits);
         m_service->setMailRatePerDevice(m_options.deviceMailRate);
         registerDevices();
     } catch (const Refusal &e) {
@@ -95,6 +103,10 @@ bool Distributor::start(QString *error)
     m_rpc = new wire::RpcServer(
         [service](const wire::Request &r, wire::Caller &caller) { return service->handle(r, &caller); });
     m_rpc->setLimits(m_options.limits);
+    const QSslConfiguration tls = wire::tls::serverConfiguration(m_tls.chain, m_tls.key);
+    m_rpc->setTls(tls);
+    m_rpc->setOpeningHandler(
+        [service](const wire::Opening &o, wire::Caller &caller) { return service->opening(o, caller); });
     const auto signIns = std::make_shared<wire::RateLimiter>(m_options.signInRate);
     const auto mails = std::make_shared<wire::RateLimiter>(m_options.mailRate);
     m_rpc->addRateLimit({wire::kCommandPrefix + u"BuyukGetir"_s}, signIns);
@@ -119,11 +131,17 @@ bool Distributor::start(QString *error)
     if (failure.isEmpty()) {
         wire::runOnThreadAndWait(
             m_web,
-            [this, &failure] {
+            [this, &failure, &tls] {
                 m_webPort = m_web->listen(m_options.listen, m_options.webPort);
-                if (m_webPort == 0)
+                if (m_webPort == 0) {
                     failure = u"Web sunucusu %1:%2 dinleyemiyor."_s.arg(m_options.listen.toString())
                                   .arg(m_options.webPort);
+                    return;
+                }
+                m_webTlsPort = m_web->listenTls(m_options.listen, m_options.webTlsPort, tls);
+                if (m_webTlsPort == 0)
+                    failure = u"Web sunucusu %1:%2 (HTTPS) dinleyemiyor."_s.arg(m_options.listen.toString())
+                                  .arg(m_options.webTlsPort);
             });
     }
     if (!failure.isEmpty()) {
@@ -162,6 +180,11 @@ void Distributor::stop()
     m_store.reset();
 }
 
+QSslConfiguration Distributor::tlsConfiguration() const
+{
+    return wire::tls::serverConfiguration(m_tls.chain, m_tls.key);
+}
+
 int Distributor::connectionCount() const
 {
     return m_rpc ? m_rpc->connectionCount() : 0;
@@ -189,6 +212,31 @@ qint64 raiseOpenFileLimit(qint64 wanted)
     Q_UNUSED(wanted);
     return -1;
 #endif
+}
+
+// The data folder holds the store, with every customer's accounts, and the
+// server's private key: its owner alone may enter it, and the store file
+// (with the journal files SQLite gives the same mode) is his alone too.
+void Distributor::keepPrivate()
+{
+    QFile::setPermissions(m_options.dataFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // a database server keeps its own files
+    if (!m_options.store.isEmpty())
+        return;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QString store = storeFile();
+    if (!QFile::exists(store)) {
+        // SQLite takes an empty file for a new database, and keeps its mode
+        QFile created(store);
+        if (!created.open(QIODevice::WriteOnly))
+            throw Refusal(u"Veritabanı dosyası oluşturulamadı: %1"_s.arg(store));
+        created.setPermissions(ownerOnly);
+    }
+    for (const QString &file : {store, store + u"-wal"_s, store + u"-shm"_s}) {
+        if (QFile::exists(file))
+            QFile::setPermissions(file, ownerOnly);
+    }
 }
 
 void Distributor::registerDevices()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "certificate.h"
 #include "demodata.h"
+#include "signin.h"
 #include "webserver.h"
 
 #include <wire/rpcserver.h>
@@ -22,12 +24,17 @@ class Store;
 
 struct DistributorOptions
 {
-    quint16 port = 9090;    // application server; 0: chosen by the system
-    quint16 webPort = 8080; // web server; 0: chosen by the system
-    QString dataFolder;     // holds the store file; created when missing
+    quint16 port = 9090;       // application server; 0: chosen by the system
+    quint16 webPort = 8080;    // web server; 0: chosen by the system
+    quint16 webTlsPort = 8443; // the web server over HTTPS; 0: chosen by the system
+    QString dataFolder;        // holds the store file; created when missing
     // empty: an SQLite file in dataFolder; or a postgresql:// address of
     // a database that other instances may share (see Store)
     QString store;
+    // TLS certificate and key (PEM) of both servers; when empty, the pair in
+    // the data folder, made at the first start
+    QString certificateFile;
+    QString keyFile;
     DataSize size = DataSize::Small;
     QHostAddress listen = QHostAddress(QHostAddress::LocalHost);
     // device identifier → demo user name (FADI), registered at start
@@ -38,6 +45,8 @@ struct DistributorOptions
     // (MailGonserCari, MailGonserCariNormal and the web request form)
     int signInRate = 30;
     int mailRate = 10;
+    // failed password proofs per device and per address
+    SignInLimits signInLimits;
     // mails and web request forms per workstation (device identifier) and minute
     int deviceMailRate = 5;
 };
@@ -88,8 +97,15 @@ public:
     int connectionCount() const;
     int webConnectionCount() const;
     quint16 webPort() const { return m_webPort; }
+    quint16 webTlsPort() const { return m_webTlsPort; }
     // the SQLite file, or the server address without its password
     QString storeFile() const;
+    // the certificate both servers present, and its file (what a
+    // development client pins)
+    const QList<QSslCertificate> &certificateChain() const { return m_tls.chain; }
+    QString certificateFile() const { return m_tls.certificateFile; }
+    // the TLS settings both servers use, for a server put in front of this one
+    QSslConfiguration tlsConfiguration() const;
     Service &service() { return *m_service; }
     Store &store() { return *m_store; }
 
@@ -98,6 +114,7 @@ public:
 
 private:
     void registerDevices();
+    void keepPrivate();
 
     DistributorOptions m_options;
     std::unique_ptr<Store> m_store;
@@ -107,8 +124,10 @@ private:
     wire::RpcServer *m_rpc = nullptr; // lives on m_network
     WebServer *m_web = nullptr;       // lives on m_webThread
     QStringList m_warnings;
+    TlsIdentity m_tls;
     quint16 m_port = 0;
     quint16 m_webPort = 0;
+    quint16 m_webTlsPort = 0;
 };
 
 } // namespace distributor

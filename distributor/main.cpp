@@ -72,6 +72,13 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption port(u"port"_s, u"Application server port (default 9090)."_s, u"port"_s, u"9090"_s);
     const QCommandLineOption webPort(u"web-port"_s, u"Web server port (default 8080)."_s, u"port"_s, u"8080"_s);
+    const QCommandLineOption webTlsPort(u"web-tls-port"_s, u"Web server port for HTTPS (default 8443)."_s, u"port"_s,
+                                        u"8443"_s);
+    const QCommandLineOption certificate(
+        u"certificate"_s,
+        u"TLS certificate (PEM) of both servers; without it, server.crt in the data folder, made at the first start."_s,
+        u"file"_s);
+    const QCommandLineOption key(u"key"_s, u"Private key (PEM, not encrypted) of --certificate."_s, u"file"_s);
     const QCommandLineOption data(u"data"_s, u"Folder of the store file."_s, u"folder"_s,
                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const QCommandLineOption store(
@@ -88,7 +95,7 @@ int main(int argc, char **argv)
         u"id=user"_s);
     const QCommandLineOption showOutbox(
         u"show-outbox"_s, u"Print the latest 50 mails and requests kept in the store's outbox, then exit."_s);
-    parser.addOptions({port, webPort, data, store, size, listen, registerDevice, showOutbox});
+    parser.addOptions({port, webPort, webTlsPort, certificate, key, data, store, size, listen, registerDevice, showOutbox});
 
     distributor::DistributorOptions o;
     wire::ServerLimits &l = o.limits;
@@ -101,6 +108,7 @@ int main(int argc, char **argv)
               l.requestMemory, [&l](double v) { l.requestMemory = qint64(v); }),
         seconds(u"frame-timeout"_s, u"Time for a request to arrive whole once its first byte has come"_s,
                 l.frameTimeoutMs),
+        seconds(u"handshake-timeout"_s, u"Time for the TLS handshake of a new connection"_s, l.handshakeTimeoutMs),
         seconds(u"idle-timeout"_s, u"A connection that has not signed in is closed after this without a request"_s,
                 l.idleTimeoutMs),
         seconds(u"session-idle-timeout"_s, u"The same for a connection that has signed in"_s,
@@ -111,6 +119,15 @@ int main(int argc, char **argv)
               l.maxConnectionsPerAddress),
         count(u"sign-in-rate"_s, u"Sign-ins (BuyukGetir) per address and minute, 0 for no limit"_s, o.signInRate, 0),
         count(u"mail-rate"_s, u"Mails and web request forms per address and minute, 0 for no limit"_s, o.mailRate, 0),
+        count(u"sign-in-failures-per-device"_s, u"Failed sign-ins of one device before it must wait, 0 for no limit"_s,
+              o.signInLimits.deviceFailures, 0),
+        count(u"sign-in-device-wait"_s, u"Minutes after which a waiting device may try once more"_s,
+              o.signInLimits.deviceRefillMinutes),
+        count(u"sign-in-failures-per-address"_s,
+              u"Failed sign-ins from one address (IPv6: one /64) before it must wait, 0 for no limit"_s,
+              o.signInLimits.addressFailures, 0),
+        count(u"sign-in-address-wait"_s, u"Minutes after which a waiting address may try once more"_s,
+              o.signInLimits.addressRefillMinutes),
         count(u"device-mail-rate"_s,
               u"Mails and web request forms per workstation (device identifier) and minute, 0 for no limit"_s,
               o.deviceMailRate, 0),
@@ -143,11 +160,21 @@ int main(int argc, char **argv)
         limit.set(v);
     }
 
-    bool ok1 = false, ok2 = false;
-    o.port = quint16(parser.value(port).toUInt(&ok1));
-    o.webPort = quint16(parser.value(webPort).toUInt(&ok2));
-    if (!ok1 || !ok2) {
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const uint portValue = parser.value(port).toUInt(&ok1);
+    const uint webPortValue = parser.value(webPort).toUInt(&ok2);
+    const uint webTlsPortValue = parser.value(webTlsPort).toUInt(&ok3);
+    if (!ok1 || !ok2 || !ok3 || portValue > 65535 || webPortValue > 65535 || webTlsPortValue > 65535) {
         std::fprintf(stderr, "invalid port\n");
+        return 2;
+    }
+    o.port = quint16(portValue);
+    o.webPort = quint16(webPortValue);
+    o.webTlsPort = quint16(webTlsPortValue);
+    o.certificateFile = parser.value(certificate);
+    o.keyFile = parser.value(key);
+    if (o.certificateFile.isEmpty() != o.keyFile.isEmpty()) {
+        std::fprintf(stderr, "--certificate and --key go together\n");
         return 2;
     }
     o.dataFolder = parser.value(data);
@@ -208,13 +235,15 @@ int main(int argc, char **argv)
     for (const QString &warning : d.warnings())
         std::fprintf(stderr, "%s\n", qPrintable(warning));
     distributor::quitOnStopSignals(app);
+    // the demo users and their passwords are in --help, not in the output
     std::fprintf(stdout,
-                 "Application server on %s:%u, web server on http://%s:%u/ (ready in %.2f s)\nStore: %s\n"
-                 "Mails and requests sent from the program: %s --data %s --show-outbox\nDemo sign-ins:\n%s",
+                 "Application server on %s:%u (TLS), web server on http://%s:%u/ and https://%s:%u/ "
+                 "(ready in %.2f s)\nStore: %s\nCertificate: %s\n"
+                 "Mails and requests sent from the program: %s --data %s --show-outbox\n",
                  qPrintable(o.listen.toString()), d.port(), qPrintable(o.listen.toString()), d.webPort(),
-                 started.elapsed() / 1000.0, qPrintable(d.storeFile()),
-                 qPrintable(QCoreApplication::applicationFilePath()), qPrintable(o.dataFolder),
-                 qPrintable(distributor::demoUsersText()));
+                 qPrintable(o.listen.toString()), d.webTlsPort(), started.elapsed() / 1000.0,
+                 qPrintable(d.storeFile()), qPrintable(d.certificateFile()),
+                 qPrintable(QCoreApplication::applicationFilePath()), qPrintable(o.dataFolder));
     std::fflush(stdout);
     const int code = app.exec();
     // SIGTERM or SIGINT: requests already received are answered, then the store is closed

@@ -72,10 +72,18 @@ std::optional<wire::TSonucBilgisi> Service::Args::session(int ordinal) const
     return wire::unmarshal<wire::TSonucBilgisi>(at(ordinal).bytes());
 }
 
+const Service::User &Service::Args::user() const
+{
+    if (!m_user)
+        throw Refusal(u"Oturum açılmadı."_s);
+    return *m_user;
+}
+
 // -------------------------------------------------------------- Service
 
-Service::Service(Store &store)
+Service::Service(Store &store, const SignInLimits &signInLimits)
     : m_store(store)
+    , m_gate(std::make_unique<SignInGate>(store, signInLimits))
 {
     m_handlers = {
         {u"EnVer"_s, &Service::EnVer},
@@ -132,6 +140,13 @@ Service::Service(Store &store)
     Q_ASSERT(m_handlers.size() == wire::methodCatalogue().size());
 }
 
+Service::~Service() = default;
+
+wire::OpeningAnswer Service::opening(const wire::Opening &opening, wire::Caller &caller)
+{
+    return m_gate->open(opening, caller);
+}
+
 wire::Response Service::handle(const wire::Request &request, wire::Caller *caller)
 {
     const wire::MethodSpec *method = wire::findMethod(request.command);
@@ -144,7 +159,13 @@ wire::Response Service::handle(const wire::Request &request, wire::Caller *calle
     if (!handler)
         return wire::Response::failure(u"Yöntem bu sunucuda çalışmıyor: %1"_s.arg(method->name));
     try {
-        const wire::Value result = (this->*handler)(Args(request, caller));
+        // only the session record itself is answered before a sign-in:
+        // the update and the request form need its version and whether
+        // the device is known
+        std::optional<User> user;
+        if (method->name != u"BuyukGetir"_s)
+            user = signedInUser(caller);
+        const wire::Value result = (this->*handler)(Args(request, caller, user));
         wire::Response response;
         for (int i = 0; i < method->params.size(); ++i) {
             // every output parameter is the byte count of the stream answer
@@ -164,19 +185,17 @@ wire::Response Service::handle(const wire::Request &request, wire::Caller *calle
     }
 }
 
-Service::User Service::userOf(const Args &args, int ordinal)
+Service::User Service::signedInUser(const wire::Caller *caller)
 {
-    const std::optional<wire::TSonucBilgisi> record = args.session(ordinal);
-    if (!record)
-        throw Refusal(u"Oturum bilgisi gönderilmedi."_s);
-    Query q(db(), u"SELECT K.SIRANO, K.TIP, K.CARINO, K.SATICINO, K.ADI, K.SIFRE, K.AKTIF FROM KULLANICI K"
+    if (!caller || caller->user == 0)
+        throw Refusal(u"Oturum açılmadı: kullanıcı adı ve şifre doğrulanmadan bu işlem yapılamaz."_s);
+    Query q(db(), u"SELECT K.SIRANO, K.TIP, K.CARINO, K.SATICINO, K.ADI, K.AKTIF FROM KULLANICI K"
                   " JOIN CIHAZ C ON C.KULLANICI = K.SIRANO WHERE K.SIRANO = ? AND C.BILGISAYARID = ?"_s);
-    q.bind(record->Sirano()).bind(record->BILGISAYARID()).exec();
-    if (!q.next() || q.text(u"ADI") != record->ADI() || q.text(u"SIFRE") != record->SIFRE())
-        throw Refusal(u"Oturum bilgisi geçersiz: bu bilgisayar ve kullanıcı tanınmıyor."_s);
+    q.bind(caller->user).bind(caller->device).exec();
+    if (!q.next())
+        throw Refusal(u"Oturum geçersiz: bu bilgisayar artık bu kullanıcıya kayıtlı değil."_s);
     if (q.intValue(u"AKTIF") != 1)
         throw Refusal(u"Kullanıcı etkin değil."_s);
-    args.signIn();
     User u;
     u.sirano = q.intValue(u"SIRANO");
     u.type = q.intValue(u"TIP");
@@ -186,27 +205,49 @@ Service::User Service::userOf(const Args &args, int ordinal)
     return u;
 }
 
-void Service::requireCustomerExists(int carino)
+Service::User Service::userOf(const Args &args, int ordinal)
 {
-    Query q(db(), u"SELECT 1 FROM CARI WHERE CARINO = ?"_s);
+    const std::optional<wire::TSonucBilgisi> record = args.session(ordinal);
+    if (!record)
+        throw Refusal(u"Oturum bilgisi gönderilmedi."_s);
+    const User &user = args.user();
+    const QString device = args.caller() ? args.caller()->device : QString();
+    // the record the sign-in received carries the password the connection proved
+    const QString password = args.caller() ? args.caller()->password : QString();
+    if (record->Sirano() != user.sirano || record->ADI() != user.name || record->BILGISAYARID() != device
+        || record->SIFRE() != password)
+        throw Refusal(u"Oturum bilgisi geçersiz: bu bağlantıda oturum açan kullanıcıya ya da bilgisayara ait değil."_s);
+    return user;
+}
+
+bool Service::mayActFor(const User &user, int carino)
+{
+    if (!user.isRepresentative())
+        return carino == user.carino;
+    Query q(db(), u"SELECT SATICINO FROM CARI WHERE CARINO = ?"_s);
     q.bind(carino).exec();
-    if (!q.next())
-        throw Refusal(u"Cari bulunamadı: %1"_s.arg(carino));
+    return q.next() && q.intValue(0) == user.saticino;
 }
 
 void Service::requireCustomer(const User &user, int carino)
 {
-    if (!user.isRepresentative()) {
-        if (carino != user.carino)
-            throw Refusal(u"Bu cari hesap (%1) sizin hesabınız değil."_s.arg(carino));
+    if (mayActFor(user, carino))
         return;
-    }
-    Query q(db(), u"SELECT SATICINO FROM CARI WHERE CARINO = ?"_s);
-    q.bind(carino).exec();
+    if (!user.isRepresentative())
+        throw Refusal(u"Bu cari hesap (%1) sizin hesabınız değil."_s.arg(carino));
+    throw Refusal(u"Bu cari hesap (%1) sizin müşteriniz değil."_s.arg(carino));
+}
+
+bool Service::requireOwnerOf(const User &user, const QString &ownerSql, int number)
+{
+    Query q(db(), ownerSql);
+    q.bind(number).exec();
     if (!q.next())
-        throw Refusal(u"Cari bulunamadı: %1"_s.arg(carino));
-    if (q.intValue(0) != user.saticino)
-        throw Refusal(u"Bu cari hesap (%1) sizin müşteriniz değil."_s.arg(carino));
+        return false;
+    // whose record it is stays unsaid
+    if (!mayActFor(user, q.intValue(0)))
+        throw Refusal(u"Bu kayıt (%1) sizin hesabınıza ya da müşterinize ait değil."_s.arg(number));
+    return true;
 }
 
 QList<int> Service::customersOf(const User &user)
@@ -219,6 +260,18 @@ QList<int> Service::customersOf(const User &user)
     while (q.next())
         out.append(q.intValue(0));
     return out;
+}
+
+void Service::requireOwnDevice(const Args &args, const QString &device)
+{
+    if (!args.caller() || device != args.caller()->device)
+        throw Refusal(u"Bilgisayar kimliği bu bağlantıyı açan bilgisayarınki değil."_s);
+}
+
+void Service::requireRepresentative(const User &user, const QString &refusal)
+{
+    if (!user.isRepresentative())
+        throw Refusal(refusal);
 }
 
 void Service::orderStep(const QString &step)

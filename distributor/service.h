@@ -1,5 +1,6 @@
 #pragma once
 
+#include "signin.h"
 #include "store.h"
 
 #include <wire/datapacket.h>
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,14 +25,22 @@ namespace distributor {
 // against it and answers; a refused request changes nothing and gets an
 // error answer with a Turkish text. Thread-safe: the store gives each
 // thread its own connection and every write runs in one transaction.
+//
+// Who asks is the connection's business, never the request's: opening()
+// proves the device, user and password a connection opens with, and every
+// method but BuyukGetir answers only a connection whose user it proved,
+// for what that user may see. A session record a request carries must
+// agree with that user.
 class Service
 {
 public:
-    explicit Service(Store &store);
+    explicit Service(Store &store, const SignInLimits &signInLimits = {});
+    ~Service();
 
-    // The caller of the connection, when there is one, is marked signed in
-    // by a sign-in that found an active registered device and by every
-    // call whose session record is accepted.
+    // the opening exchange of a connection (wire/opening.h)
+    wire::OpeningAnswer opening(const wire::Opening &opening, wire::Caller &caller);
+
+    // a connection's request; without a caller nothing is signed in
     wire::Response handle(const wire::Request &request, wire::Caller *caller = nullptr);
 
     // a stock's picture for the web server: its bytes and content type;
@@ -70,13 +80,40 @@ private:
     using Handler = wire::Value (Service::*)(const Args &);
 
     QSqlDatabase db() { return m_store.database(); }
+    // the connection's user; refused when the connection proved nobody,
+    // or the user is inactive or no longer registered for the device
+    User signedInUser(const wire::Caller *caller);
+    // the connection's user, after checking that the session record at
+    // `ordinal` is that user's, from that device
     User userOf(const Args &args, int ordinal);
+    // a dealer acts for his own account, a representative for the
+    // accounts the store gives him
+    bool mayActFor(const User &user, int carino);
     // refuses a customer the user may not act for
     void requireCustomer(const User &user, int carino);
-    void requireCustomerExists(int carino);
+    // Refuses a numbered record (basket line, order, invoice, collection,
+    // receipt) of a customer the user may not act for; `ownerSql` selects
+    // its CARINO by the number. False when there is no such record.
+    bool requireOwnerOf(const User &user, const QString &ownerSql, int number);
+    // refuses a dealer: customer search, pipeline, reports
+    static void requireRepresentative(const User &user,
+                                      const QString &refusal = QStringLiteral("Bu işlem yalnız satış temsilcilerine açıktır."));
+    // refuses a device identifier other than the one the connection opened with
+    static void requireOwnDevice(const Args &args, const QString &device);
     QList<int> customersOf(const User &user);
-    // the stock list of `query` with the customer's prices
-    QByteArray stockPacket(Query &query, int carino, bool withCampaigns);
+    // the stock list of `query` with the customer's prices; stock and
+    // order figures only for a representative
+    QByteArray stockPacket(Query &query, int carino, bool withCampaigns, const User &user);
+    // What the stock lists give the user for one stock and customer: the
+    // price a dealer must order at. Nothing for an unknown stock.
+    struct ListedPrice
+    {
+        double price = 0;
+        std::array<double, 4> rates{};
+        double kdv = 0;
+        int campaign = 0; // K
+    };
+    std::optional<ListedPrice> listedPrice(int stokno, int carino, const User &user);
     void orderStep(const QString &step);
 
     // catalogue
@@ -135,41 +172,43 @@ private:
     wire::Value MobilCariBilgisiGetir(const Args &);
 
     wire::Value balanceChange(const Args &args, const QString &method);
-    wire::Value orderLines(int carino, const QString &where, const QVariantList &values, bool reader);
+    wire::Value orderLines(const User &user, int carino, const QString &where, const QVariantList &values,
+                           bool reader);
     wire::Value customerRows(const User &user, const QString &condition, const QVariantList &values);
     // withText: the plain mail, whose last parameter is its text
     wire::Value storeMail(const Args &args, const QString &method, bool withText);
     void takeMailTurn(const QString &device);
 
     Store &m_store;
+    std::unique_ptr<SignInGate> m_gate;
     QHash<QString, Handler> m_handlers;
     std::function<void(const QString &)> m_orderStepHook;
     std::unique_ptr<wire::RateLimiter> m_mailsPerDevice;
 };
 
-// The typed input values of one request, by ordinal.
+// The typed input values of one request, by ordinal, and who sent it.
 class Service::Args
 {
 public:
-    explicit Args(const wire::Request &request, wire::Caller *caller = nullptr)
+    Args(const wire::Request &request, const wire::Caller *caller, const std::optional<User> &user)
         : m_request(request)
         , m_caller(caller)
+        , m_user(user)
     {}
     qint32 integer(int ordinal) const;
     QString text(int ordinal) const;
     double real(int ordinal) const; // refuses NaN and infinities
     std::optional<wire::TSonucBilgisi> session(int ordinal) const;
-    // the caller has shown who it is: its connection may stay open longer
-    void signIn() const
-    {
-        if (m_caller)
-            m_caller->signedIn = true;
-    }
+    // the connection's signed-in user; every method but BuyukGetir has one
+    const User &user() const;
+    // the connection (nullptr in-process)
+    const wire::Caller *caller() const { return m_caller; }
 
 private:
     const wire::Value &at(int ordinal) const;
     const wire::Request &m_request;
-    wire::Caller *m_caller;
+    const wire::Caller *m_caller;
+    const std::optional<User> &m_user;
 };
 
 // Column definitions, as the answers carry them.

@@ -96,10 +96,17 @@ const AnswerTable &answers::statement()
     return table;
 }
 
+namespace {
+
+// whose a statement movement (invoice, collection) is
+const QString kMovementOwner = u"SELECT CARINO FROM HAREKET WHERE IDNO = ?"_s;
+
+} // namespace
+
 wire::Value Service::CariEkstreVer(const Args &a)
 {
     const int carino = a.integer(0);
-    requireCustomerExists(carino);
+    requireCustomer(a.user(), carino);
     Query q(db(), answers::statement().select(u"WHERE H.CARINO = ? ORDER BY H.TARIH, H.IDNO"_s));
     q.bind(carino).exec();
     return wire::Value::reader(answers::statement().packet(q));
@@ -183,6 +190,7 @@ wire::Value Service::FaturaGetir(const Args &a)
 {
     const int carino = a.integer(0);
     const int idno = a.integer(1);
+    requireCustomer(a.user(), carino);
     Query h(db(), u"SELECT CARINO, TUR FROM HAREKET WHERE IDNO = ?"_s);
     h.bind(idno).exec();
     if (!h.next() || (h.intValue(u"TUR") != 1 && h.intValue(u"TUR") != 4))
@@ -218,6 +226,7 @@ const AnswerTable &answers::invoiceFooter()
 
 wire::Value Service::FaturaAltGetir(const Args &a)
 {
+    requireOwnerOf(a.user(), kMovementOwner, a.integer(0));
     // grouped, so that an invoice without lines has no row at all
     Query q(db(), answers::invoiceFooter().select(u"WHERE F.IDNO = ? GROUP BY F.IDNO"_s));
     q.bind(a.integer(0)).exec();
@@ -246,6 +255,7 @@ const AnswerTable &answers::collectionLines()
 
 wire::Value Service::Tahsilat(const Args &a)
 {
+    requireOwnerOf(a.user(), kMovementOwner, a.integer(0));
     Query q(db(), answers::collectionLines().select(u"WHERE T.IDNO = ? ORDER BY T.SIRANO"_s));
     q.bind(a.integer(0)).exec();
     return wire::Value::reader(answers::collectionLines().packet(q));
@@ -253,6 +263,7 @@ wire::Value Service::Tahsilat(const Args &a)
 
 wire::Value Service::SanalposSiranoVer(const Args &a)
 {
+    requireOwnerOf(a.user(), kMovementOwner, a.integer(0));
     Query q(db(), u"SELECT SANALPOSNO FROM HAREKET WHERE IDNO = ?"_s);
     q.bind(a.integer(0)).exec();
     return wire::Value::integer(q.next() ? q.intValue(0) : 0);
@@ -260,6 +271,8 @@ wire::Value Service::SanalposSiranoVer(const Args &a)
 
 wire::Value Service::SAnalPosPdfVer(const Args &a)
 {
+    requireOwnerOf(a.user(), u"SELECT H.CARINO FROM SANALPOS P JOIN HAREKET H ON H.IDNO = P.IDNO WHERE P.SIRANO = ?"_s,
+                   a.integer(0));
     Query q(db(), u"SELECT P.SIRANO, P.KARTNO, P.KARTSAHIBI, P.TUTAR, P.TARIH, P.ONAYKODU, H.EVRAKNO, C.CARIKOD,"
                   " C.CARIADI FROM SANALPOS P JOIN HAREKET H ON H.IDNO = P.IDNO"
                   " JOIN CARI C ON C.CARINO = H.CARINO WHERE P.SIRANO = ?"_s);
@@ -284,7 +297,7 @@ wire::Value Service::SAnalPosPdfVer(const Args &a)
 wire::Value Service::CariDurumVer(const Args &a)
 {
     const int carino = a.integer(0);
-    requireCustomerExists(carino);
+    requireCustomer(a.user(), carino);
     Query q(db(), u"SELECT COALESCE(SUM(BORC - ALACAK), 0) FROM HAREKET WHERE CARINO = ?"_s);
     q.bind(carino).exec();
     q.next();
@@ -295,7 +308,7 @@ wire::Value Service::CariDurumVer(const Args &a)
 wire::Value Service::CariVadeGunGecmismiBul(const Args &a)
 {
     const int carino = a.integer(0);
-    requireCustomerExists(carino);
+    requireCustomer(a.user(), carino);
     const Overdue o = overdueOf(db(), carino, todayOle());
     if (o.amount <= 0)
         return wire::Value::string(QString());

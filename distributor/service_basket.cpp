@@ -59,6 +59,39 @@ void checkLine(double miktar, double kdv, double fiyat, const Rates &rates)
         checkRate(r);
 }
 
+// a price or rate that differs from another by less than a kuruş's half
+bool sameFigure(double a, double b)
+{
+    return std::fabs(a - b) < 0.005;
+}
+
+bool sameFigures(double price, const Rates &rates, double otherPrice, const Rates &otherRates)
+{
+    if (!sameFigure(price, otherPrice))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!sameFigure(rates[size_t(i)], otherRates[size_t(i)]))
+            return false;
+    }
+    return true;
+}
+
+// the refusal of a dealer's own price, with the figures the store holds
+Refusal priceRefused(double price, const Rates &rates)
+{
+    return Refusal(u"Fiyat ya da iskontolar güncel değil: bu satırın fiyatı %1 TL, iskontosu %2. Satır "
+                   "kaydedilmedi; listeyi yenileyip tekrar deneyin."_s.arg(moneyText(price), discountText(rates)));
+}
+
+// what a line's basket and order figures are: the stock on hand and the
+// open order figures go to representatives only
+const QStringList kStockFigures = {u"KALAN"_s};
+const QStringList kOrderLineFigures = {u"ELDEKI"_s, u"ALINANSIPARIS"_s, u"VERILENSIPARIS"_s};
+
+// whose a basket line or an order is
+const QString kBasketLineOwner = u"SELECT CARINO FROM SEPET WHERE SIRANO = ?"_s;
+const QString kOrderOwner = u"SELECT CARINO FROM SIPARIS WHERE IDNO = ?"_s;
+
 QString timeText(double oleDate)
 {
     return wire::fromOleDate(oleDate).time().toString(u"HH:mm"_s);
@@ -159,10 +192,11 @@ const AnswerTable &answers::basket()
 wire::Value Service::SepetVer2(const Args &a)
 {
     const int carino = a.integer(0);
-    requireCustomerExists(carino);
+    requireCustomer(a.user(), carino);
     Query q(db(), answers::basket().select(u"WHERE B.CARINO = ? ORDER BY B.SIRANO"_s));
     q.bind(carino).exec();
-    return wire::Value::dataPacket(answers::basket().packet(q));
+    return wire::Value::dataPacket(
+        answers::basket().packet(q, {}, a.user().isRepresentative() ? QStringList() : kStockFigures));
 }
 
 wire::Value Service::SepetEkle2(const Args &a)
@@ -172,10 +206,10 @@ wire::Value Service::SepetEkle2(const Args &a)
     const int stokno = a.integer(2);
     const QString barkod = a.text(3);
     const double miktar = a.real(5);
-    const double kdv = a.real(6);
-    const double fiyat = a.real(7);
-    const Rates rates{a.real(8), a.real(11), a.real(12), a.real(13)};
-    const int k = a.integer(10);
+    double kdv = a.real(6);
+    double fiyat = a.real(7);
+    Rates rates{a.real(8), a.real(11), a.real(12), a.real(13)};
+    int k = a.integer(10);
     requireCustomer(user, carino);
     if (a.integer(9) != user.sirano)
         throw Refusal(u"Satırı veren kullanıcı oturumdaki kullanıcı değil."_s);
@@ -188,6 +222,20 @@ wire::Value Service::SepetEkle2(const Args &a)
         throw Refusal(u"Stok bulunamadı: %1"_s.arg(stokno));
     if (s.text(u"BARKOD") != barkod)
         throw Refusal(u"Stok kodu (%1) stok numarasıyla (%2) uyuşmuyor."_s.arg(barkod).arg(stokno));
+    // a dealer orders at the price the store lists for him; only a
+    // representative sets price and discounts
+    if (!user.isRepresentative()) {
+        const std::optional<ListedPrice> listed = listedPrice(stokno, carino, user);
+        if (!listed)
+            throw Refusal(u"Stok bulunamadı: %1"_s.arg(stokno));
+        if (!sameFigures(fiyat, rates, listed->price, listed->rates))
+            throw priceRefused(listed->price, listed->rates);
+        // the store's own figures, not the ones that came close enough
+        fiyat = listed->price;
+        rates = listed->rates;
+        kdv = listed->kdv;
+        k = listed->campaign;
+    }
     const QString name = s.text(u"ADI");
     const LineAmounts amounts = lineAmounts(miktar, fiyat, kdv, rates);
     m_store.write([&](QSqlDatabase &db) {
@@ -213,16 +261,17 @@ wire::Value Service::SepetGuncelle2(const Args &a)
     const int carino = a.integer(1);
     const QString barkod = a.text(3);
     const double miktar = a.real(5);
-    const double kdv = a.real(6);
-    const double fiyat = a.real(7);
+    double kdv = a.real(6);
+    double fiyat = a.real(7);
     const int line = a.integer(10);
-    const Rates rates{a.real(8), a.real(11), a.real(12), a.real(13)};
+    Rates rates{a.real(8), a.real(11), a.real(12), a.real(13)};
     requireCustomer(user, carino);
     if (a.integer(9) != user.sirano)
         throw Refusal(u"Satırı değiştiren kullanıcı oturumdaki kullanıcı değil."_s);
     checkLine(miktar, kdv, fiyat, rates);
     m_store.write([&](QSqlDatabase &db) {
-        Query q(db, u"SELECT CARINO, BARKOD, STOKNO FROM SEPET WHERE SIRANO = ?"_s);
+        Query q(db, u"SELECT CARINO, BARKOD, STOKNO, BIRIMFIYAT, KDV, IND1, IND2, IND3, IND4 FROM SEPET"
+                    " WHERE SIRANO = ?"_s);
         q.bind(line).exec();
         if (!q.next() || q.intValue(u"CARINO") != carino)
             throw Refusal(u"Sepette böyle bir satır yok: %1"_s.arg(line));
@@ -231,6 +280,15 @@ wire::Value Service::SepetGuncelle2(const Args &a)
         const int stokno = a.integer(2);
         if (stokno != 0 && stokno != q.intValue(u"STOKNO"))
             throw Refusal(u"Stok numarası sepet satırıyla uyuşmuyor."_s);
+        // a dealer changes the quantity; the line keeps its price
+        if (!user.isRepresentative()) {
+            const Rates stored{q.realValue(u"IND1"), q.realValue(u"IND2"), q.realValue(u"IND3"), q.realValue(u"IND4")};
+            if (!sameFigures(fiyat, rates, q.realValue(u"BIRIMFIYAT"), stored))
+                throw priceRefused(q.realValue(u"BIRIMFIYAT"), stored);
+            fiyat = q.realValue(u"BIRIMFIYAT");
+            rates = stored;
+            kdv = q.realValue(u"KDV");
+        }
         Query(db, u"UPDATE SEPET SET KDV = ?, VERENIDNO = ? WHERE SIRANO = ?"_s)
             .bind(kdv).bind(user.sirano).bind(line).exec();
         updateLineAmounts(db, u"SEPET"_s, u"SIRANO"_s, line, miktar, fiyat, kdv, rates);
@@ -281,6 +339,7 @@ wire::Value Service::SepetSecimGuncelle(const Args &a)
     const int selected = a.integer(1);
     if (selected != 0 && selected != 1)
         throw Refusal(u"Seçim 0 ya da 1 olmalı."_s);
+    requireOwnerOf(a.user(), kBasketLineOwner, line);
     m_store.write([&](QSqlDatabase &db) {
         Query q(db, u"UPDATE SEPET SET SEC = ? WHERE SIRANO = ?"_s);
         q.bind(selected).bind(line).exec();
@@ -446,7 +505,7 @@ const AnswerTable &answers::previousOrders()
 wire::Value Service::OncekiSiparisler(const Args &a)
 {
     const int carino = a.integer(0);
-    requireCustomerExists(carino);
+    requireCustomer(a.user(), carino);
     Query q(db(), answers::previousOrders().select(u"WHERE O.CARINO = ? ORDER BY O.IDNO DESC"_s));
     q.bind(carino).exec();
     return wire::Value::reader(answers::previousOrders().packet(q));
@@ -532,14 +591,16 @@ const AnswerTable &answers::orderLines()
     return table;
 }
 
-wire::Value Service::orderLines(int carino, const QString &where, const QVariantList &values, bool reader)
+wire::Value Service::orderLines(const User &user, int carino, const QString &where, const QVariantList &values,
+                                bool reader)
 {
     Query q(db(), answers::orderLines().select(u"WHERE O.CARINO = ? AND %1 ORDER BY L.IDNO DESC, L.STOKHAR_NO"_s.arg(where)));
     q.bind(carino);
     for (const QVariant &v : values)
         q.bind(v);
     q.exec();
-    const QByteArray packet = answers::orderLines().packet(q);
+    const QByteArray packet =
+        answers::orderLines().packet(q, {}, user.isRepresentative() ? QStringList() : kOrderLineFigures);
     return reader ? wire::Value::reader(packet) : wire::Value::dataPacket(packet);
 }
 
@@ -547,19 +608,25 @@ wire::Value Service::SiparisAyrintisi2(const Args &a)
 {
     const int carino = a.integer(0);
     const int idno = a.integer(1);
+    requireCustomer(a.user(), carino);
     Query q(db(), u"SELECT CARINO FROM SIPARIS WHERE IDNO = ?"_s);
     q.bind(idno).exec();
     if (!q.next())
         throw Refusal(u"Sipariş bulunamadı: %1"_s.arg(idno));
     if (q.intValue(0) != carino)
         throw Refusal(u"Sipariş %1 bu cariye ait değil."_s.arg(idno));
-    return orderLines(carino, u"L.IDNO = ?"_s, {idno}, true);
+    return orderLines(a.user(), carino, u"L.IDNO = ?"_s, {idno}, true);
 }
 
 wire::Value Service::SiparisAytintisiDip(const Args &a)
 {
     const int carino = a.integer(0);
     const int idno = a.integer(1);
+    // customer 0 asks for any order: whose it is decides
+    if (carino != 0)
+        requireCustomer(a.user(), carino);
+    else
+        requireOwnerOf(a.user(), kOrderOwner, idno);
     Query q(db(), u"SELECT O.VERENINNOTU, O.DURUM, O.VEREN, KF.ADI AS KARGOFIRMA, O.ALANNOTU, T.ADI AS TESLIM,"
                   " KT.ADI AS KARGOTUR, O.SATICINOTU, O.CARINO FROM SIPARIS O JOIN TESLIM T ON T.ID = O.TESLIMID"
                   " JOIN KARGOTUR KT ON KT.ID = O.KARGOTURID JOIN KARGOFIRMA KF ON KF.SIRANO = O.KARGOFIRMAID"
@@ -583,18 +650,18 @@ wire::Value Service::SiparisAytintisiDip(const Args &a)
 wire::Value Service::BakiyelerVer2(const Args &a)
 {
     const int carino = a.integer(0);
-    requireCustomerExists(carino);
-    return orderLines(carino, u"L.MIKTAR - L.TESLIMEDILEN > 0"_s, {}, true);
+    requireCustomer(a.user(), carino);
+    return orderLines(a.user(), carino, u"L.MIKTAR - L.TESLIMEDILEN > 0"_s, {}, true);
 }
 
 wire::Value Service::TumSiparislerVer(const Args &a)
 {
     const int carino = a.integer(0);
     const int stokno = a.integer(1);
-    requireCustomerExists(carino);
+    requireCustomer(a.user(), carino);
     if (stokno == 0)
-        return orderLines(carino, u"1 = 1"_s, {}, true);
-    return orderLines(carino, u"L.STOKNO = ?"_s, {stokno}, true);
+        return orderLines(a.user(), carino, u"1 = 1"_s, {}, true);
+    return orderLines(a.user(), carino, u"L.STOKNO = ?"_s, {stokno}, true);
 }
 
 // The three changes of an open balance: the balance is named by its order

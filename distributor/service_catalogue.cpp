@@ -22,6 +22,9 @@ constexpr int kMaxSearchTerms = 12;
 
 const QStringList kRateNames = {u"IND1"_s, u"IND2"_s, u"IND3"_s, u"IND4"_s};
 
+// stock on hand and the open order figures: for representatives only
+const QStringList kStockFigures = {u"KALAN"_s, u"ALINANSIPARIS"_s, u"VERILENSIPARIS"_s};
+
 Rates ratesOf(const AnswerRow &row)
 {
     return {row.real(u"IND1"), row.real(u"IND2"), row.real(u"IND3"), row.real(u"IND4")};
@@ -114,7 +117,7 @@ const AnswerTable &answers::stockList()
     return table;
 }
 
-QByteArray Service::stockPacket(Query &q, int carino, bool withCampaigns)
+QByteArray Service::stockPacket(Query &q, int carino, bool withCampaigns, const User &user)
 {
     double custInd1 = 0, custInd2 = 0;
     if (carino > 0) {
@@ -126,7 +129,24 @@ QByteArray Service::stockPacket(Query &q, int carino, bool withCampaigns)
         }
     }
     return answers::stockList().packet(
-        q, {{u"KAMPANYALI"_s, withCampaigns ? 1 : 0}, {u"CARIIND1"_s, custInd1}, {u"CARIIND2"_s, custInd2}});
+        q, {{u"KAMPANYALI"_s, withCampaigns ? 1 : 0}, {u"CARIIND1"_s, custInd1}, {u"CARIIND2"_s, custInd2}},
+        user.isRepresentative() ? QStringList() : kStockFigures);
+}
+
+std::optional<Service::ListedPrice> Service::listedPrice(int stokno, int carino, const User &user)
+{
+    Query q(db(), answers::stockList().select(u"WHERE S.STOKNO = ?"_s));
+    q.bind(stokno).exec();
+    const wire::Table t = wire::Table::fromPacket(stockPacket(q, carino, user.type != 4, user));
+    if (t.rowCount() == 0)
+        return std::nullopt;
+    auto real = [&t](QStringView name) { return t.floatValue(0, t.indexOf(name)); };
+    ListedPrice p;
+    p.price = real(u"FIYAT");
+    p.rates = {real(u"IND1"), real(u"IND2"), real(u"IND3"), real(u"IND4")};
+    p.kdv = real(u"KDV");
+    p.campaign = t.intValue(0, t.indexOf(u"K"));
+    return p;
 }
 
 wire::Value Service::EnVer(const Args &a)
@@ -160,27 +180,31 @@ wire::Value Service::StokAraGetirBelvo(const Args &a)
     for (const QVariant &v : std::as_const(match.binds))
         q.bind(v);
     q.exec();
-    return wire::Value::dataPacket(stockPacket(q, carino, user.type != 4));
+    return wire::Value::dataPacket(stockPacket(q, carino, user.type != 4, user));
 }
 
 wire::Value Service::YenilerVer2(const Args &a)
 {
     const int carino = a.integer(0);
-    requireCustomerExists(carino);
+    requireCustomer(a.user(), carino);
     Query q(db(), answers::stockList().select(u"WHERE S.YENI = 1 ORDER BY S.STOKNO DESC"_s));
     q.exec();
-    return wire::Value::dataPacket(stockPacket(q, carino, true));
+    // a dealer without campaigns gets list prices here as in the search
+    return wire::Value::dataPacket(stockPacket(q, carino, a.user().type != 4, a.user()));
 }
 
 wire::Value Service::KampanyaliVer2(const Args &a)
 {
     const int carino = a.integer(0);
-    const int type = a.integer(1);
-    requireCustomerExists(carino);
+    const User &user = a.user();
+    requireCustomer(user, carino);
+    // the client sends its user type; the server's own is what counts
+    if (a.integer(1) != user.type)
+        throw Refusal(u"Kullanıcı tipi (%1) oturumdaki kullanıcınınkiyle uyuşmuyor."_s.arg(a.integer(1)));
     // a dealer without campaigns gets an empty list
-    Query q(db(), answers::stockList().select(type == 4 ? u"WHERE 1 = 0"_s : u"WHERE S.KAMPANYA = 1 ORDER BY S.STOKNO"_s));
+    Query q(db(), answers::stockList().select(user.type == 4 ? u"WHERE 1 = 0"_s : u"WHERE S.KAMPANYA = 1 ORDER BY S.STOKNO"_s));
     q.exec();
-    return wire::Value::dataPacket(stockPacket(q, carino, true));
+    return wire::Value::dataPacket(stockPacket(q, carino, true, user));
 }
 
 // A stock's invoice lines for one customer. Only two discounts and no
@@ -234,7 +258,7 @@ wire::Value Service::StokHareketVer(const Args &a)
 {
     const int carino = a.integer(0);
     const int stokno = a.integer(1);
-    requireCustomerExists(carino);
+    requireCustomer(a.user(), carino);
     Query q(db(), answers::stockMovements().select(u"WHERE H.CARINO = ? AND F.STOKNO = ? ORDER BY H.TARIH, F.SIRANO"_s));
     q.bind(carino).bind(stokno).exec();
     return wire::Value::dataPacket(answers::stockMovements().packet(q));

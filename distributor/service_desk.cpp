@@ -3,6 +3,7 @@
 
 #include "answers.h"
 #include "media.h"
+#include "passwords.h"
 #include "service.h"
 #include "textfold.h"
 
@@ -18,6 +19,8 @@ using namespace Qt::StringLiterals;
 namespace distributor {
 
 namespace {
+
+const QString kReportsForRepresentatives = u"Raporlar yalnız satış temsilcilerine açıktır."_s;
 
 QString dateText(double oleDate)
 {
@@ -38,12 +41,24 @@ QString orderLineSum(const QString &column)
 
 } // namespace
 
+namespace {
+
+// What the session record carries as the password when the connection has
+// not proved it: lower-case letters, which the sign-in window's edits can
+// never produce, so the user sees the wrong-password message.
+const QString kUnprovenPassword = u"doğrulanmadı"_s;
+
+} // namespace
+
+// The registered device's record. Its version and whether the device is
+// known go to anyone; the rest only to a connection that proved this
+// device's user and password, with the password as that connection typed it.
 wire::Value Service::BuyukGetir(const Args &a)
 {
     const QString device = a.text(0);
     wire::TSonucBilgisi r;
     r.setBILGISAYARID(device);
-    Query q(db(), u"SELECT K.SIRANO, K.ADI, K.SIFRE, K.AKTIF, K.TIP, K.CARINO, K.SATICINO, K.MAIL, K.VERSIYON,"
+    Query q(db(), u"SELECT K.SIRANO, K.ADI, K.AKTIF, K.TIP, K.CARINO, K.SATICINO, K.MAIL, K.VERSIYON,"
                   " T.ADI AS SATICIADI, T.TELEFON AS SATICITELEFON, T.MAIL AS SATICIMAIL, C.CARIKOD, C.CARIADI"
                   " FROM CIHAZ D"
                   " JOIN KULLANICI K ON K.SIRANO = D.KULLANICI JOIN TEMSILCI T ON T.SATICINO = K.SATICINO"
@@ -53,23 +68,26 @@ wire::Value Service::BuyukGetir(const Args &a)
     // offers the request form (a null object would read as a failure)
     if (device.isEmpty() || !q.next())
         return wire::Value::object(wire::marshal(r));
+    r.setVarmi(true);
+    r.setVersion(q.intValue(u"VERSIYON"));
+    const wire::Caller *caller = a.caller();
+    if (!caller || caller->user == 0 || caller->user != q.intValue(u"SIRANO") || caller->device != device) {
+        r.setSIFRE(kUnprovenPassword);
+        return wire::Value::object(wire::marshal(r));
+    }
     r.setSirano(q.intValue(u"SIRANO"));
     r.setADI(q.text(u"ADI"));
-    r.setSIFRE(q.text(u"SIFRE"));
+    r.setSIFRE(caller->password);
     r.setAKTIF(q.intValue(u"AKTIF"));
     r.setMusteriTipi(q.intValue(u"TIP"));
     r.setCARINO(q.intValue(u"CARINO"));
     r.setSaticiNo(q.intValue(u"SATICINO"));
     r.setKullanicimail(q.text(u"MAIL"));
-    r.setVersion(q.intValue(u"VERSIYON"));
     r.setSaticiAdi(q.text(u"SATICIADI"));
     r.setSaticiTelefon(q.text(u"SATICITELEFON"));
     r.setSaticiMail(q.text(u"SATICIMAIL"));
     r.setcarikod(q.text(u"CARIKOD"));
     r.setCariAdi(q.text(u"CARIADI"));
-    r.setVarmi(true);
-    if (r.AKTIF() == 1)
-        a.signIn();
     return wire::Value::object(wire::marshal(r));
 }
 
@@ -129,6 +147,7 @@ wire::Value Service::customerRows(const User &user, const QString &condition, co
 wire::Value Service::CariAra(const Args &a)
 {
     const User user = userOf(a, 0);
+    requireRepresentative(user);
     const QString text = foldForSearch(a.text(1).trimmed());
     if (text.isEmpty())
         return customerRows(user, u"1 = 1"_s, {});
@@ -138,6 +157,7 @@ wire::Value Service::CariAra(const Args &a)
 wire::Value Service::CariSepetVer(const Args &a)
 {
     const User user = userOf(a, 0);
+    requireRepresentative(user);
     const int n = a.integer(1);
     if (n == 1)
         return customerRows(user, u"EXISTS (SELECT 1 FROM SEPET B WHERE B.CARINO = C.CARINO)"_s, {});
@@ -150,6 +170,7 @@ wire::Value Service::CariSepetVer(const Args &a)
 wire::Value Service::SepetSayisi(const Args &a)
 {
     const User user = userOf(a, 0);
+    requireRepresentative(user);
     Query q(db(), user.isRepresentative()
                       ? u"SELECT COUNT(DISTINCT B.CARINO) FROM SEPET B JOIN CARI C ON C.CARINO = B.CARINO"
                         " WHERE C.SATICINO = ?"_s
@@ -162,6 +183,7 @@ wire::Value Service::SepetSayisi(const Args &a)
 wire::Value Service::TusSonuclariVer(const Args &a)
 {
     const User user = userOf(a, 0);
+    requireRepresentative(user);
     Query q(db(), user.isRepresentative()
                       ? u"SELECT O.DURUM, COUNT(*) AS ADET FROM SIPARIS O JOIN CARI C ON C.CARINO = O.CARINO"
                         " WHERE C.SATICINO = ? GROUP BY O.DURUM"_s
@@ -238,8 +260,7 @@ const AnswerTable &answers::ordersTaken()
 wire::Value Service::RaporAlinanSiparisler(const Args &a)
 {
     const User user = userOf(a, 0);
-    if (!user.isRepresentative())
-        throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
+    requireRepresentative(user, kReportsForRepresentatives);
     const Range r = dayRange(a.real(1), a.real(2));
     Query q(db(), answers::ordersTaken().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
                                                 " ORDER BY T.ADI, O.TARIH, O.IDNO"_s));
@@ -277,8 +298,7 @@ const AnswerTable &answers::bestSellers()
 wire::Value Service::RaporEnCokSatilanStoklar(const Args &a)
 {
     const User user = userOf(a, 0);
-    if (!user.isRepresentative())
-        throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
+    requireRepresentative(user, kReportsForRepresentatives);
     const Range r = dayRange(a.real(1), a.real(2));
     Query q(db(), answers::bestSellers().select(u"WHERE O.TARIH >= ? AND O.TARIH < ? AND (? = 2 OR C.SATICINO = ?)"
                                                 " GROUP BY S.STOKNO, S.BARKOD, S.URETICIKODU, S.ADI, S.ANAGRUP"
@@ -298,15 +318,10 @@ wire::Value Service::RaporGetir(const Args &a)
     const int carino = a.integer(3);
     const QString repText = a.text(4);
     const Range r = dayRange(a.real(5), a.real(6));
-    Query u(db(), u"SELECT TIP, SATICINO, AKTIF, ADI FROM KULLANICI WHERE SIRANO = ?"_s);
-    u.bind(userNo).exec();
-    if (!u.next() || u.intValue(u"AKTIF") != 1 || (u.intValue(u"TIP") != 1 && u.intValue(u"TIP") != 2))
-        throw Refusal(u"Raporlar yalnız satış temsilcilerine açıktır."_s);
-    User user;
-    user.sirano = userNo;
-    user.type = u.intValue(u"TIP");
-    user.saticino = u.intValue(u"SATICINO");
-    user.name = u.text(u"ADI");
+    const User &user = a.user();
+    requireRepresentative(user, kReportsForRepresentatives);
+    if (userNo != user.sirano)
+        throw Refusal(u"Rapor yalnız oturum açan kullanıcı adına istenebilir."_s);
     if (report != 6 && report != 7)
         throw Refusal(u"Bilinmeyen rapor numarası: %1"_s.arg(report));
     if (carino != 0)
@@ -393,6 +408,7 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
     const QString device = a.text(1);
     if (a.integer(0) < 0)
         throw Refusal(u"Sıra numarası sıfırdan küçük olamaz."_s);
+    requireOwnDevice(a, device);
     Query q(db(), u"SELECT K.ADI, K.MAIL, K.CARINO, T.ADI AS SATICIADI, T.MAIL AS SATICIMAIL,"
                   " T.TELEFON AS SATICITELEFON FROM CIHAZ D"
                   " JOIN KULLANICI K ON K.SIRANO = D.KULLANICI JOIN TEMSILCI T ON T.SATICINO = K.SATICINO"
@@ -403,8 +419,8 @@ wire::Value Service::MobilCariBilgisiGetir(const Args &a)
     wire::TMobilCariBilgisi card;
     card.setBILGISAYARID(device);
     card.setKULLANICIADI(q.text(u"ADI"));
-    // the card answers anyone who names a device: it never carries the
-    // user's password (the mails that copy it have no use for it)
+    // the store keeps no password to give, and the card answers only the
+    // workstation's own connection: it never carries a password
     card.setMAIL(q.text(u"MAIL"));
     card.setSATICIADI(q.text(u"SATICIADI"));
     card.setSATICIMAIL(q.text(u"SATICIMAIL"));
@@ -507,15 +523,20 @@ wire::Value Service::storeMail(const Args &a, const QString &method, bool withTe
         throw Refusal(u"Konu boş olamaz."_s);
     requireAtMost(device, kMaxDevice, u"Bilgisayar kimliği"_s);
     requireAtMost(subject, kMaxSubject, u"Konu"_s);
+    requireOwnDevice(a, device);
     QString body;
     for (int i = 0; i < kFormFields; ++i) {
         const QString label = QString::fromUtf16(kFormLabels[i]);
         const QString value = a.text(i + 2);
         requireAtMost(value, kMaxField, label);
         // a plain mail carries the sender's current password only because
-        // it shares the form; a password change request needs the new one
-        const bool hidden = withText && i == kPasswordField;
-        body += label + u": "_s + (hidden ? u"(saklanmadı)"_s : value) + u'\n';
+        // it shares the form: it is not kept. A password change request
+        // keeps the wanted one as the hash the store would keep, which is
+        // also what the operator puts in for the user.
+        QString kept = value;
+        if (i == kPasswordField)
+            kept = withText ? u"(saklanmadı)"_s : value.isEmpty() ? QString() : passwords::hash(value);
+        body += label + u": "_s + kept + u'\n';
     }
     if (withText) {
         const QString text = a.text(16);

@@ -94,7 +94,7 @@ struct ServerAddress
 class Store
 {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // location: an SQLite file path or a postgresql:// address
     explicit Store(const QString &location);

@@ -3,9 +3,11 @@
 #include "service.h"
 
 #include <wire/rpcserver.h>
+#include <wire/tls.h>
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -13,6 +15,10 @@
 
 #include <algorithm>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +37,7 @@ QByteArray reasonOf(int status)
     switch (status) {
     case 100: return "Continue";
     case 200: return "OK";
+    case 301: return "Moved Permanently";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
@@ -76,6 +83,38 @@ WebServer::Reply page(const QString &title, const QString &body, int status = 20
     return r;
 }
 
+// A listening socket whose connections speak TLS. Each is handed on with
+// its handshake still running, so that it counts against the caps from its
+// first moment; its first bytes come once the handshake is done, and the
+// idle time-out closes one whose handshake never is.
+class TlsListener : public QTcpServer
+{
+public:
+    TlsListener(const QSslConfiguration &tls, QObject *parent)
+        : QTcpServer(parent)
+        , m_tls(tls)
+    {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+#ifdef Q_OS_UNIX
+            ::close(int(descriptor));
+#endif
+            return;
+        }
+        socket->setSslConfiguration(m_tls);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    QSslConfiguration m_tls;
+};
+
 } // namespace
 
 struct WebServer::Connection
@@ -91,6 +130,7 @@ struct WebServer::Connection
     QTcpSocket *socket = nullptr; // child of the listening socket
     QHostAddress peer;
     QString key;
+    bool tls = false;
     QByteArray buffer; // bytes of the request being read (and any that follow it)
     State state = State::Head;
     qint64 sinceMs = 0;           // Head without a byte: idle since; Sending, Closing: since
@@ -116,7 +156,7 @@ WebServer::WebServer(Service &service, const WebLimits &limits, std::shared_ptr<
     m_sweep.setParent(this);
     m_server->setListenBacklogSize(1024);
     m_server->setMaxPendingConnections(1024);
-    connect(m_server, &QTcpServer::newConnection, this, &WebServer::accept);
+    connect(m_server, &QTcpServer::newConnection, this, [this] { accept(m_server); });
     // out of file descriptors, Qt stops accepting for good: try again soon
     connect(m_server, &QTcpServer::acceptError, this, [this] {
         QTimer::singleShot(100, this, [this] {
@@ -130,6 +170,27 @@ WebServer::WebServer(Service &service, const WebLimits &limits, std::shared_ptr<
 WebServer::~WebServer()
 {
     shutdown(0);
+}
+
+quint16 WebServer::listenTls(const QHostAddress &address, quint16 port, const QSslConfiguration &tls)
+{
+    auto *server = new TlsListener(tls, this);
+    server->setListenBacklogSize(1024);
+    server->setMaxPendingConnections(1024);
+    connect(server, &QTcpServer::newConnection, this, [this, server] { accept(server); });
+    connect(server, &QTcpServer::acceptError, this, [this, server] {
+        QTimer::singleShot(100, this, [this, server] {
+            if (!m_stopping)
+                server->resumeAccepting();
+        });
+    });
+    if (!server->listen(address, port)) {
+        delete server;
+        return 0;
+    }
+    m_tlsServer = server;
+    m_tlsPort = server->serverPort();
+    return m_tlsPort;
 }
 
 quint16 WebServer::listen(const QHostAddress &address, quint16 port)
@@ -147,9 +208,9 @@ WebServer::Connection *WebServer::find(quint64 id) const
     return it == m_connections.end() ? nullptr : it->second.get();
 }
 
-void WebServer::accept()
+void WebServer::accept(QTcpServer *server)
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
         if (m_stopping) {
             socket->abort();
             delete socket;
@@ -169,6 +230,7 @@ void WebServer::accept()
         const quint32 v4 = socket->peerAddress().toIPv4Address(&isV4);
         c->peer = isV4 ? QHostAddress(v4) : socket->peerAddress();
         c->key = wire::addressKey(c->peer);
+        c->tls = server == m_tlsServer;
         c->sinceMs = m_clock.elapsed();
         ++m_perAddress[c->key];
         ++m_openCount;
@@ -182,13 +244,19 @@ void WebServer::accept()
             else if (c->state == Connection::State::Closing)
                 c->socket->readAll(); // what comes after the last answer is dropped
         });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
+        auto written = [this, id] {
             Connection *c = find(id);
-            if (!c || c->gone || c->socket->bytesToWrite() > 0)
+            if (!c || c->gone || wire::tls::unsentBytes(*c->socket) > 0)
                 return;
             if (c->state == Connection::State::Sending)
                 sent(*c);
-        });
+        };
+        // over TLS an answer is out once its encrypted bytes are: Qt says
+        // bytesWritten before they have even left OpenSSL
+        if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+            connect(ssl, &QSslSocket::encryptedBytesWritten, this, written);
+        else
+            connect(socket, &QTcpSocket::bytesWritten, this, written);
         auto gone = [this, id] {
             Connection *c = find(id);
             if (!c || c->gone || c->socket->state() != QAbstractSocket::UnconnectedState)
@@ -420,6 +488,17 @@ WebServer::Reply WebServer::route(const Connection &c)
     }
 
     if (path == u"/velkart.html"_s) {
+        // card numbers are typed here: over plain HTTP the browser is sent
+        // to the same page on HTTPS
+        if (!c.tls && m_tlsPort != 0) {
+            const QHostAddress local = c.socket->localAddress();
+            const QString host = local.protocol() == QAbstractSocket::IPv6Protocol ? u"[%1]"_s.arg(local.toString())
+                                                                                    : local.toString();
+            Reply r = statusReply(301);
+            r.headers.append(qMakePair(QByteArray("Location"),
+                                       u"https://%1:%2"_s.arg(host).arg(m_tlsPort).toUtf8() + c.target));
+            return r;
+        }
         QString rows;
         for (const QString &key : {u"carino"_s, u"sube"_s, u"firmasi"_s, u"bakiye"_s})
             rows += u"<tr><td>%1</td><td id=\"%1\">%2</td></tr>"_s.arg(key, queryValue(key).toHtmlEscaped());
@@ -461,7 +540,7 @@ void WebServer::send(Connection &c, const Reply &reply, bool keepAlive)
     c.sinceMs = m_clock.elapsed();
     c.requestStartedMs = -1;
     c.socket->write(out);
-    if (c.socket->bytesToWrite() == 0) {
+    if (wire::tls::unsentBytes(*c.socket) == 0) {
         const quint64 id = c.id;
         QMetaObject::invokeMethod(
             this,
@@ -566,6 +645,8 @@ void WebServer::shutdown(int graceMs)
         return;
     m_stopping = true;
     m_server->close();
+    if (m_tlsServer)
+        m_tlsServer->close();
     m_sweep.stop();
     // requests are answered as they arrive, on this thread: only answers
     // being written can be in flight

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTimer>
 
 #include <atomic>
@@ -60,6 +61,9 @@ public:
 
     // the port listened on, 0 on failure; port 0 lets the system choose
     quint16 listen(const QHostAddress &address, quint16 port);
+    // The same site over HTTPS, on a port of its own; the card payment
+    // page is served only here (over plain HTTP it redirects here).
+    quint16 listenTls(const QHostAddress &address, quint16 port, const QSslConfiguration &tls);
     // stops accepting and closes every connection; an answer being
     // written is finished first, for at most `graceMs`
     void shutdown(int graceMs);
@@ -81,7 +85,7 @@ public:
 private:
     struct Connection;
 
-    void accept();
+    void accept(QTcpServer *server);
     Connection *find(quint64 id) const;
     void pump(Connection &c);
     // the head is whole in c.buffer up to headEnd: checks it, decides how
@@ -99,6 +103,8 @@ private:
     WebLimits m_limits;
     std::shared_ptr<wire::RateLimiter> m_mailLimiter;
     QTcpServer *m_server; // child
+    QTcpServer *m_tlsServer = nullptr; // child, once listenTls() is called
+    quint16 m_tlsPort = 0;
     QTimer m_sweep;       // child
     QElapsedTimer m_clock;
     std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;

@@ -3,14 +3,32 @@
 // headers and frames split anywhere are exercised as well.
 #include <wire/frame.h>
 #include <wire/message.h>
+#include <wire/opening.h>
 #include <wire/wireerror.h>
 
 #include <cstdlib>
 
 namespace {
 
+// the opening and its answer decode only what encodes back the same
+void checkOpening(const wire::Frame &f)
+{
+    try {
+        if (wire::encodeOpening(wire::decodeOpening(f.payload)) != f.payload)
+            std::abort();
+    } catch (const wire::WireError &) {
+    }
+    try {
+        if (wire::encodeOpened(wire::decodeOpened(f.payload)) != f.payload)
+            std::abort();
+    } catch (const wire::WireError &) {
+    }
+}
+
 void checkPayload(const wire::Frame &f)
 {
+    if (f.type == wire::frame::kOpening || f.type == wire::frame::kOpened)
+        checkOpening(f);
     if (f.type == wire::frame::kRequest) {
         try {
             const wire::Request r = wire::decodeRequest(f.payload);
@@ -55,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // the whole input as one payload as well
     checkPayload({wire::frame::kRequest, QByteArray(bytes, n)});
+    checkOpening({wire::frame::kOpening, QByteArray(bytes, n)});
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <wire/envelope.h>
 #include <wire/frame.h>
 #include <wire/message.h>
+#include <wire/opening.h>
 #include <wire/records.h>
 
 #include <QDir>
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
         encodeFrame(frame::kError, encodeResponse(Response::failure(u"Bağlantı hatası"_s))),
         encodeFrame(frame::kRequest, encodeRequest({u"TServerMethods1.SepetSayisi"_s, {}}))
             + encodeFrame(frame::kResult, encodeResponse(Response())),
+        encodeFrame(frame::kOpening, encodeOpening({u"WD-1"_s, u"BAYI"_s, u"1234"_s}))
+            + encodeFrame(frame::kOpened, encodeOpened(true)),
     };
     int i = 0;
     for (const QByteArray &f : frames) {

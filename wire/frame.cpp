@@ -36,7 +36,7 @@ std::optional<Frame> FrameReader::next()
     if (quint8(h[2]) != frame::kVersion)
         throw WireError(u"Bozuk çerçeve: desteklenmeyen sürüm %1."_s.arg(quint8(h[2])));
     const quint8 type = quint8(h[3]);
-    if (type != frame::kRequest && type != frame::kResult && type != frame::kError)
+    if (type < frame::kRequest || type > frame::kOpened)
         throw WireError(u"Bozuk çerçeve: bilinmeyen tür %1."_s.arg(type));
     const quint32 length = qFromLittleEndian<quint32>(h + 4);
     if (length > m_maxPayload)

@@ -16,6 +16,9 @@ constexpr int kHeaderSize = 8;
 constexpr quint8 kRequest = 0x01;
 constexpr quint8 kResult = 0x02;
 constexpr quint8 kError = 0x03;
+// the opening exchange, once at the start of a connection (wire/opening.h)
+constexpr quint8 kOpening = 0x04; // client to server
+constexpr quint8 kOpened = 0x05;  // server to client
 // Larger frames are refused before their payload is read.
 constexpr quint32 kDefaultMaxPayload = 256u * 1024u * 1024u;
 // The server's cap for a request: the largest real request is a mail of

@@ -20,6 +20,8 @@ extern "C" void __tsan_acquire(void *address);
 extern "C" void __tsan_release(void *address);
 extern "C" void AnnotateIgnoreWritesBegin(const char *file, int line);
 extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
+extern "C" void AnnotateIgnoreReadsBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
 #endif
 
 namespace wire {
@@ -80,6 +82,29 @@ void handOver(Enqueue enqueue, Work &&work)
 }
 
 } // namespace detail
+
+// Runs work whose accesses Qt orders with other threads by atomics inside
+// its library, which ThreadSanitizer does not see: taking a future's
+// result, whose store the worker's side frees if it lets go of the future
+// last. The accesses are left out of the sanitizer's records; without the
+// sanitizer the work just runs.
+template<class Work>
+decltype(auto) orderedByQt(Work &&work)
+{
+#ifdef VARKO_THREAD_SANITIZER
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    struct End
+    {
+        ~End()
+        {
+            AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+            AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+        }
+    } end;
+#endif
+    return std::forward<Work>(work)();
+}
 
 // Runs work later on the thread of `context`, from its event loop.
 template<class Work>

@@ -1,8 +1,10 @@
 #include "rpcclient.h"
 
+#include "tls.h"
 #include "wireerror.h"
 
 #include <QDeadlineTimer>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
@@ -40,17 +42,52 @@ QString socketFailure(const QAbstractSocket &socket)
     }
 }
 
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return int(qMax<qint64>(1, deadline.remainingTime()));
+}
+
 } // namespace
 
 void RpcClient::connectTo(const QString &host, quint16 port, int timeoutMs)
 {
     disconnect();
-    m_socket = std::make_unique<QTcpSocket>();
-    m_socket->connectToHost(host, port);
-    if (!m_socket->waitForConnected(timeoutMs)) {
-        const QString reason = socketFailure(*m_socket);
+    const QDeadlineTimer deadline(timeoutMs);
+    auto failed = [&](const QString &reason) {
         m_socket.reset();
-        throw WireError(u"%1:%2 sunucusuna bağlanılamadı: %3"_s.arg(host).arg(port).arg(reason));
+        return WireError(u"%1:%2 sunucusuna bağlanılamadı: %3"_s.arg(host).arg(port).arg(reason));
+    };
+    if (m_anchors.isEmpty()) {
+        m_socket = std::make_unique<QTcpSocket>();
+        m_socket->connectToHost(host, port);
+        if (!m_socket->waitForConnected(timeoutMs))
+            throw failed(socketFailure(*m_socket));
+    } else {
+        auto ssl = std::make_unique<QSslSocket>();
+        ssl->setSslConfiguration(tls::clientConfiguration(m_anchors));
+        QList<QSslError> refused;
+        QSslSocket *raw = ssl.get();
+        // called inside the wait below, on this thread
+        QObject::connect(raw, &QSslSocket::sslErrors, raw, [raw, &refused, anchors = m_anchors](const QList<QSslError> &errors) {
+            if (tls::mayIgnore(errors, raw->peerCertificate(), anchors))
+                raw->ignoreSslErrors(errors);
+            else
+                refused = errors;
+        });
+        m_socket = std::move(ssl);
+        raw->connectToHostEncrypted(host, port);
+        if (!raw->waitForConnected(timeoutMs))
+            throw failed(socketFailure(*raw));
+        if (!raw->waitForEncrypted(remainingMs(deadline))) {
+            const QString reason = tls::handshakeFailure(host, port, *raw, refused);
+            const bool timedOut = raw->error() == QAbstractSocket::SocketTimeoutError;
+            raw->disconnect();
+            m_socket.reset();
+            // a server that cannot prove itself will not on the next try
+            throw WireError(reason, timedOut ? WireError::Kind::Transient : WireError::Kind::Lasting);
+        }
+        // the lambda's reference to `refused` ends here
+        raw->disconnect(raw, &QSslSocket::sslErrors, nullptr, nullptr);
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_reader.clear();
@@ -70,32 +107,27 @@ bool RpcClient::isConnected() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-Response RpcClient::call(const Request &request, int timeoutMs)
+void RpcClient::send(quint8 type, const QByteArray &payload, const QDeadlineTimer &deadline)
 {
-    if (!isConnected())
-        throw WireError(u"Sunucu bağlantısı açık değil."_s);
-
-    const QByteArray out = encodeFrame(frame::kRequest, encodeRequest(request));
-    QDeadlineTimer deadline(timeoutMs);
-    m_socket->write(out);
-    while (m_socket->bytesToWrite() > 0) {
-        if (!m_socket->waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())))) {
+    m_socket->write(encodeFrame(type, payload));
+    while (tls::unsentBytes(*m_socket) > 0) {
+        if (!m_socket->waitForBytesWritten(remainingMs(deadline))) {
             const QString reason = socketFailure(*m_socket);
             disconnect();
             throw WireError(u"İstek gönderilemedi: %1"_s.arg(reason));
         }
     }
+}
 
+Frame RpcClient::receive(const QDeadlineTimer &deadline)
+{
     try {
         for (;;) {
-            if (std::optional<Frame> f = m_reader.next()) {
-                if (f->type == frame::kRequest)
-                    throw WireError(u"Sunucu yanıt yerine istek gönderdi."_s);
-                return decodeResponse(f->type, f->payload);
-            }
+            if (std::optional<Frame> f = m_reader.next())
+                return std::move(*f);
             if (deadline.hasExpired())
                 throw WireError(u"Sunucu zamanında yanıt vermedi."_s);
-            if (!m_socket->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+            if (!m_socket->waitForReadyRead(remainingMs(deadline))) {
                 if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0)
                     throw WireError(u"Sunucu bağlantıyı kapattı."_s);
                 if (deadline.hasExpired())
@@ -105,6 +137,48 @@ Response RpcClient::call(const Request &request, int timeoutMs)
         }
     } catch (const WireError &) {
         // the stream may now be out of step: never reuse it
+        disconnect();
+        throw;
+    }
+}
+
+bool RpcClient::open(const Opening &opening, int timeoutMs)
+{
+    if (!isConnected())
+        throw WireError(u"Sunucu bağlantısı açık değil."_s);
+    const QDeadlineTimer deadline(timeoutMs);
+    send(frame::kOpening, encodeOpening(opening), deadline);
+    const Frame f = receive(deadline);
+    try {
+        if (f.type == frame::kOpened)
+            return decodeOpened(f.payload);
+        if (f.type == frame::kError) {
+            const QString reason = decodeResponse(f.type, f.payload).error;
+            disconnect();
+            throw WireError(reason, WireError::Kind::Lasting);
+        }
+        throw WireError(u"Sunucu açılışa yanıt vermedi."_s);
+    } catch (const WireError &) {
+        disconnect();
+        throw;
+    }
+}
+
+Response RpcClient::call(const Request &request, int timeoutMs)
+{
+    if (!isConnected())
+        throw WireError(u"Sunucu bağlantısı açık değil."_s);
+    const QByteArray payload = encodeRequest(request);
+    const QDeadlineTimer deadline(timeoutMs);
+    send(frame::kRequest, payload, deadline);
+    const Frame f = receive(deadline);
+    try {
+        if (f.type == frame::kRequest || f.type == frame::kOpening)
+            throw WireError(u"Sunucu yanıt yerine istek gönderdi."_s);
+        if (f.type == frame::kOpened)
+            throw WireError(u"Sunucu istenmemiş bir açılış yanıtı gönderdi."_s);
+        return decodeResponse(f.type, f.payload);
+    } catch (const WireError &) {
         disconnect();
         throw;
     }

@@ -1,15 +1,18 @@
 #include "rpcserver.h"
 
 #include "handover.h"
+#include "tls.h"
 #include "wireerror.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMutexLocker>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -26,7 +29,8 @@ namespace {
 // what one read takes from a socket, and what Qt may hold for it unread
 constexpr qint64 kReadChunk = 64 * 1024;
 // a refused connection is kept this long so that its peer reads the reason
-constexpr int kRefusalLingerMs = 1000;
+// (over TLS, after a handshake)
+constexpr int kRefusalLingerMs = 2000;
 // at most this many refused connections are kept at once; under a flood
 // of connections the rest are closed without a word
 constexpr int kMaxRefusing = 256;
@@ -90,6 +94,19 @@ QString addressKey(const QHostAddress &address)
 void shutdownWrite(QTcpSocket *socket)
 {
 #ifdef Q_OS_UNIX
+    // TLS: the encrypted bytes are still in Qt's hands; the end of the
+    // sending side waits for them, or the peer would miss the last answer
+    if (auto *ssl = qobject_cast<QSslSocket *>(socket); ssl && tls::unsentBytes(*ssl) > 0) {
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        *waiting = QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, ssl, [ssl, waiting] {
+            if (tls::unsentBytes(*ssl) > 0)
+                return;
+            QObject::disconnect(*waiting);
+            shutdownWrite(ssl);
+        });
+        ssl->flush();
+        return;
+    }
     if (socket->state() == QAbstractSocket::ConnectedState && socket->socketDescriptor() >= 0) {
         ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
         return;
@@ -101,39 +118,80 @@ void shutdownWrite(QTcpSocket *socket)
 // ---------------------------------------------------------- RateLimiter
 
 RateLimiter::RateLimiter(int perMinute)
-    : m_perMinute(perMinute)
+    : RateLimiter(perMinute, perMinute > 0 ? 60000 / perMinute : 0)
+{}
+
+RateLimiter::RateLimiter(int burst, qint64 refillMs)
+    : m_burst(burst)
+    , m_refillMs(std::max<qint64>(1, refillMs))
 {
     m_clock.start();
 }
 
-bool RateLimiter::allow(const QString &key)
+RateLimiter::Bucket &RateLimiter::bucket(const QString &key, qint64 nowMs)
 {
-    if (m_perMinute <= 0)
-        return true;
-    QMutexLocker lock(&m_mutex);
-    const qint64 now = m_clock.elapsed();
     auto it = m_buckets.find(key);
     if (it == m_buckets.end()) {
-        // addresses that have been quiet for a minute need no bucket
+        // keys that have been quiet long enough need no bucket
         if (++m_sinceCleanup >= 1024) {
-            forgetFullBuckets(now);
+            forgetFullBuckets(nowMs);
             m_sinceCleanup = 0;
         }
-        it = m_buckets.insert(key, Bucket{double(m_perMinute), now});
+        it = m_buckets.insert(key, Bucket{double(m_burst), nowMs});
     }
     Bucket &b = *it;
-    b.tokens = std::min(double(m_perMinute), b.tokens + double(now - b.updatedMs) * m_perMinute / 60000.0);
-    b.updatedMs = now;
+    b.tokens = std::min(double(m_burst), b.tokens + double(nowMs - b.updatedMs) / double(m_refillMs));
+    b.updatedMs = nowMs;
+    return b;
+}
+
+bool RateLimiter::allow(const QString &key)
+{
+    if (m_burst <= 0)
+        return true;
+    QMutexLocker lock(&m_mutex);
+    Bucket &b = bucket(key, m_clock.elapsed());
     if (b.tokens < 1.0)
         return false;
     b.tokens -= 1.0;
     return true;
 }
 
+bool RateLimiter::wouldAllow(const QString &key)
+{
+    return waitMs(key) == 0;
+}
+
+qint64 RateLimiter::waitMs(const QString &key)
+{
+    if (m_burst <= 0)
+        return 0;
+    QMutexLocker lock(&m_mutex);
+    const Bucket &b = bucket(key, m_clock.elapsed());
+    if (b.tokens >= 1.0)
+        return 0;
+    return qint64(std::ceil((1.0 - b.tokens) * double(m_refillMs)));
+}
+
+void RateLimiter::giveBack(const QString &key)
+{
+    if (m_burst <= 0)
+        return;
+    QMutexLocker lock(&m_mutex);
+    Bucket &b = bucket(key, m_clock.elapsed());
+    b.tokens = std::min(double(m_burst), b.tokens + 1.0);
+}
+
+void RateLimiter::forget(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_buckets.remove(key);
+}
+
 void RateLimiter::forgetFullBuckets(qint64 nowMs)
 {
     for (auto it = m_buckets.begin(); it != m_buckets.end();) {
-        if (it->tokens + double(nowMs - it->updatedMs) * m_perMinute / 60000.0 >= m_perMinute)
+        if (it->tokens + double(nowMs - it->updatedMs) / double(m_refillMs) >= m_burst)
             it = m_buckets.erase(it);
         else
             ++it;
@@ -146,6 +204,7 @@ void RateLimiter::forgetFullBuckets(qint64 nowMs)
 struct RpcServer::Connection
 {
     enum class State {
+        Handshaking, // TLS: the handshake is not done yet
         Reading, // waiting for a request, or receiving one
         Busy,    // a worker has the request
         Sending, // the answer is being written
@@ -209,10 +268,21 @@ void RpcServer::setLimits(const ServerLimits &limits)
     // deadlines are checked by one sweep over all connections, often enough
     // to keep each within a quarter of the shortest of them
     const int shortest = std::min({m_limits.frameTimeoutMs, m_limits.idleTimeoutMs, m_limits.sendTimeoutMs,
-                                   m_limits.sessionIdleTimeoutMs});
+                                   m_limits.sessionIdleTimeoutMs, m_limits.handshakeTimeoutMs});
     m_sweepMs = std::clamp(shortest / 4, 20, 1000);
     if (m_sweep.isActive())
         m_sweep.start(m_sweepMs);
+}
+
+void RpcServer::setTls(const QSslConfiguration &configuration)
+{
+    m_tls = configuration;
+    m_useTls = true;
+}
+
+void RpcServer::setOpeningHandler(OpeningHandler handler)
+{
+    m_openingHandler = std::move(handler);
 }
 
 void RpcServer::addRateLimit(const QStringList &commands, std::shared_ptr<RateLimiter> limiter)
@@ -232,7 +302,14 @@ RpcServer::Connection *RpcServer::find(quint64 id) const
 
 QTcpSocket *RpcServer::createSocket(qintptr socketDescriptor)
 {
-    auto *socket = new QTcpSocket(this);
+    QTcpSocket *socket = nullptr;
+    if (m_useTls) {
+        auto *ssl = new QSslSocket(this);
+        ssl->setSslConfiguration(m_tls);
+        socket = ssl;
+    } else {
+        socket = new QTcpSocket(this);
+    }
     if (!socket->setSocketDescriptor(socketDescriptor)) {
         delete socket;
 #ifdef Q_OS_UNIX
@@ -248,6 +325,11 @@ void RpcServer::incomingConnection(qintptr socketDescriptor)
     QTcpSocket *socket = createSocket(socketDescriptor);
     if (!socket)
         return;
+    // a refused connection is told why after the handshake too: what is
+    // written now waits for it
+    auto *ssl = qobject_cast<QSslSocket *>(socket);
+    if (ssl && !m_stopping)
+        ssl->startServerEncryption();
     // started here, on the server's own thread
     if (!m_sweep.isActive())
         m_sweep.start(m_sweepMs);
@@ -278,6 +360,8 @@ void RpcServer::incomingConnection(qintptr socketDescriptor)
     c->key = key;
     c->reader = FrameReader(m_limits.maxRequestBytes);
     c->sinceMs = m_clock.elapsed();
+    if (ssl && !ssl->isEncrypted())
+        c->state = Connection::State::Handshaking;
     ++m_perAddress[key];
     ++m_openCount;
 
@@ -289,20 +373,33 @@ void RpcServer::incomingConnection(qintptr socketDescriptor)
         Connection *c = find(id);
         if (!c || c->gone)
             return;
+        if (c->state == Connection::State::Handshaking) {
+            if (const auto *ssl = qobject_cast<QSslSocket *>(c->socket); ssl && ssl->isEncrypted())
+                encrypted(id);
+            return;
+        }
         if (c->state == Connection::State::Reading)
             pump(*c);
         else if (c->state == Connection::State::Closing)
             c->socket->readAll(); // what comes after the last answer is dropped
     });
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
+    auto written = [this, id] {
         Connection *c = find(id);
-        if (m_flushing || !c || c->gone || c->socket->bytesToWrite() > 0)
+        if (m_flushing || !c || c->gone || tls::unsentBytes(*c->socket) > 0)
             return;
         if (c->state == Connection::State::Sending)
             sent(*c);
         else if (c->state == Connection::State::Closing)
             shutdownWrite(c->socket);
-    });
+    };
+    // over TLS an answer is out once its encrypted bytes are: Qt says
+    // bytesWritten before they have even left OpenSSL
+    if (ssl) {
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, written);
+        connect(ssl, &QSslSocket::encrypted, this, [this, id] { encrypted(id); });
+    } else {
+        connect(socket, &QTcpSocket::bytesWritten, this, written);
+    }
     connect(socket, &QTcpSocket::disconnected, this, [this, id] { disconnected(id); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, id] {
         Connection *c = find(id);
@@ -327,10 +424,14 @@ void RpcServer::refuse(QTcpSocket *socket, const QString &text)
     // the peer's request is read and dropped: a socket closed with unread
     // bytes would reset the connection, and the reason might be lost
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-        if (socket->bytesToWrite() == 0)
+    auto written = [socket] {
+        if (tls::unsentBytes(*socket) == 0)
             shutdownWrite(socket);
-    });
+    };
+    if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+        connect(ssl, &QSslSocket::encryptedBytesWritten, socket, written);
+    else
+        connect(socket, &QTcpSocket::bytesWritten, socket, written);
     auto done = std::make_shared<bool>(false);
     auto finish = [this, socket, done] {
         if (*done)
@@ -345,8 +446,18 @@ void RpcServer::refuse(QTcpSocket *socket, const QString &text)
         finish();
     });
     socket->write(errorFrame(text));
-    if (socket->bytesToWrite() == 0)
+    if (tls::unsentBytes(*socket) == 0)
         shutdownWrite(socket);
+}
+
+void RpcServer::encrypted(quint64 id)
+{
+    Connection *c = find(id);
+    if (!c || c->gone || c->state != Connection::State::Handshaking)
+        return;
+    c->state = Connection::State::Reading;
+    c->sinceMs = m_clock.elapsed();
+    pump(*c);
 }
 
 // Reads what the socket holds and cuts frames, until a request goes to a
@@ -365,11 +476,21 @@ void RpcServer::pump(Connection &c)
         if (f) {
             c.frameStartedMs = c.reader.pending() > 0 ? m_clock.elapsed() : -1;
             account(c);
-            if (f->type != frame::kRequest) {
+            if (f->type == frame::kOpening) {
+                if (c.caller.opened) {
+                    fail(c, u"Bağlantı zaten açıldı; açılış bir kez gönderilir."_s);
+                    return;
+                }
+            } else if (f->type == frame::kRequest) {
+                if (m_openingHandler && !c.caller.opened) {
+                    fail(c, u"Bağlantı açılmadan istek gönderildi; önce açılış gönderilmeli."_s);
+                    return;
+                }
+            } else {
                 fail(c, u"İstek çerçevesi bekleniyordu."_s);
                 return;
             }
-            dispatch(c, std::move(f->payload));
+            dispatch(c, f->type, std::move(f->payload));
             continue;
         }
         if (c.socket->bytesAvailable() <= 0)
@@ -389,10 +510,10 @@ void RpcServer::pump(Connection &c)
     }
 }
 
-void RpcServer::dispatch(Connection &c, QByteArray payload)
+void RpcServer::dispatch(Connection &c, quint8 type, QByteArray payload)
 {
     // a refused request costs no worker
-    if (!m_rates.isEmpty()) {
+    if (type == frame::kRequest && !m_rates.isEmpty()) {
         const QByteArrayView command = commandOf(payload);
         for (const RateRule &rule : std::as_const(m_rates)) {
             if (rule.commands.contains(command) && !rule.limiter->allow(c.key)) {
@@ -408,11 +529,39 @@ void RpcServer::dispatch(Connection &c, QByteArray payload)
     m_bufferedBytes += bytes;
     c.state = Connection::State::Busy;
     const quint64 id = c.caller.connection;
-    startOn(m_pool, [this, id, bytes, payload = std::move(payload), caller = c.caller]() mutable {
-        const QByteArray answer = answerOf(payload, caller);
+    startOn(m_pool, [this, id, type, bytes, payload = std::move(payload), caller = c.caller]() mutable {
+        bool refused = false;
+        const QByteArray answer =
+            type == frame::kOpening ? openingAnswerOf(payload, caller, &refused) : answerOf(payload, caller);
         payload = QByteArray();
-        postTo(this, [this, id, answer, caller, bytes] { finished(id, answer, caller, bytes); });
+        postTo(this, [this, id, answer, caller, bytes, refused] { finished(id, answer, caller, bytes, refused); });
     });
+}
+
+QByteArray RpcServer::openingAnswerOf(const QByteArray &payload, Caller &caller, bool *refused) const
+{
+    OpeningAnswer answer;
+    try {
+        const Opening opening = decodeOpening(payload);
+        caller.device = opening.device;
+        if (m_openingHandler)
+            answer = m_openingHandler(opening, caller);
+    } catch (const WireError &e) {
+        answer.refusal = e.message();
+    } catch (const std::exception &e) {
+        answer.refusal = QString::fromUtf8(e.what());
+    } catch (...) {
+        answer.refusal = u"Sunucuda bilinmeyen hata."_s;
+    }
+    if (!answer.refusal.isEmpty()) {
+        *refused = true;
+        caller.user = 0;
+        caller.password.clear();
+        return errorFrame(answer.refusal);
+    }
+    caller.opened = true;
+    caller.signedIn = caller.signedIn || answer.signedIn;
+    return encodeFrame(frame::kOpened, encodeOpened(answer.signedIn));
 }
 
 QByteArray RpcServer::answerOf(const QByteArray &payload, Caller &caller) const
@@ -430,7 +579,7 @@ QByteArray RpcServer::answerOf(const QByteArray &payload, Caller &caller) const
     return answerFrame(response);
 }
 
-void RpcServer::finished(quint64 id, QByteArray answer, const Caller &caller, qint64 requestBytes)
+void RpcServer::finished(quint64 id, QByteArray answer, const Caller &caller, qint64 requestBytes, bool closeAfter)
 {
     m_bufferedBytes -= requestBytes;
     Connection *c = find(id);
@@ -441,6 +590,10 @@ void RpcServer::finished(quint64 id, QByteArray answer, const Caller &caller, qi
         return;
     }
     c->caller = caller;
+    if (closeAfter) {
+        closeWith(*c, answer);
+        return;
+    }
     send(*c, answer, true);
 }
 
@@ -455,7 +608,7 @@ void RpcServer::send(Connection &c, const QByteArray &frame, bool goOn)
     m_flushing = true;
     c.socket->flush();
     m_flushing = false;
-    if (c.gone || c.state != Connection::State::Sending || c.socket->bytesToWrite() > 0)
+    if (c.gone || c.state != Connection::State::Sending || tls::unsentBytes(*c.socket) > 0)
         return;
     if (goOn) {
         sent(c);
@@ -490,12 +643,17 @@ void RpcServer::sent(Connection &c)
 
 void RpcServer::fail(Connection &c, const QString &text)
 {
+    closeWith(c, errorFrame(text));
+}
+
+void RpcServer::closeWith(Connection &c, const QByteArray &lastFrame)
+{
     c.state = Connection::State::Closing;
     c.sinceMs = m_clock.elapsed();
-    c.socket->write(errorFrame(text));
+    c.socket->write(lastFrame);
     // the peer may still be sending the rest of a refused frame: the
     // answer goes out before the connection ends (closed at kClosingMs)
-    if (c.socket->bytesToWrite() == 0)
+    if (tls::unsentBytes(*c.socket) == 0)
         shutdownWrite(c.socket);
     // Qt reads on only once its buffer has room
     c.socket->readAll();
@@ -561,6 +719,11 @@ void RpcServer::sweep()
             continue;
         }
         switch (c->state) {
+        case Connection::State::Handshaking:
+            // nothing can be said before the handshake: closed without a word
+            if (now - c->sinceMs >= m_limits.handshakeTimeoutMs)
+                stuck.push_back(id);
+            break;
         case Connection::State::Reading:
             if (c->frameStartedMs >= 0) {
                 if (now - c->frameStartedMs >= m_limits.frameTimeoutMs)
@@ -620,7 +783,7 @@ void RpcServer::shutdown()
     // get their answers first
     std::vector<quint64> waiting;
     for (const auto &[id, c] : m_connections) {
-        if (!c->gone && c->state == Connection::State::Reading)
+        if (!c->gone && (c->state == Connection::State::Reading || c->state == Connection::State::Handshaking))
             waiting.push_back(id);
     }
     for (quint64 id : waiting) {

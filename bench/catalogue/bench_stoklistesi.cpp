@@ -31,8 +31,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +78,7 @@ const BenchQuery kQueries[] = {
 };
 
 distributor::Distributor *g_server = nullptr;
+wire::Caller g_caller;
 TForm1 *g_window = nullptr;
 StockListPage *g_page = nullptr;
 double g_clientSeconds = 0;
@@ -201,7 +202,7 @@ void BM_ServerOwnTime(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const wire::Response r = g_server->service().handle(request);
+        const wire::Response r = g_server->service().handle(request, &g_caller);
         benchmark::DoNotOptimize(r);
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
@@ -299,11 +300,14 @@ int main(int argc, char **argv)
     distributor::DistributorOptions o;
     o.port = 0;
     o.webPort = 0;
+    o.webTlsPort = 0;
     // VARKO_BENCH_SIZE: small (a quick check), large (the default) or huge
     const QByteArray size = qgetenv("VARKO_BENCH_SIZE");
     o.size = size == "small" ? distributor::DataSize::Small
              : size == "huge" ? distributor::DataSize::Huge
                               : distributor::DataSize::Large;
+    // the seeded store is kept here between runs (see storeFileName)
+    o.dataFolder = QString::fromUtf8(VARKO_BENCH_DATA);
     {
         // a store cached by an older build is made anew
         const QString file = QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
@@ -317,8 +321,6 @@ int main(int argc, char **argv)
                 QFile::remove(file + suffix);
         }
     }
-    // the seeded store is kept here between runs (see storeFileName)
-    o.dataFolder = QString::fromUtf8(VARKO_BENCH_DATA);
     QElapsedTimer seeding;
     seeding.start();
     distributor::Distributor server(o);
@@ -334,6 +336,9 @@ int main(int argc, char **argv)
     qputenv("VARKO_WEB", "http://127.0.0.1:" + QByteArray::number(server.webPort()) + '/');
     qputenv("VARKO_IP_SERVISI", "http://127.0.0.1:" + QByteArray::number(server.webPort()) + "/ip");
     qputenv("VARKO_CIHAZ_KIMLIGI", "VARKO-DEMO-BAYI");
+    qputenv("VARKO_SUNUCU_SERTIFIKASI", QFile::encodeName(server.certificateFile()));
+    // the service called directly answers a connection signed in as the window's
+    server.service().opening({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, g_caller);
     messages::setRunner([](QMessageBox &, const messages::Shown &s) {
         std::fprintf(stderr, "dialog: %s\n", qPrintable(s.text));
         return int(mrOk);

@@ -14,6 +14,7 @@
 // Needs VARKO_BENCH_POSTGRESQL (postgresql://user@host:port/maintenance-db),
 // which scripts/bench sets after starting a throwaway server, and haproxy.
 
+#include <distributor/certificate.h>
 #include <distributor/distributor.h>
 #include <distributor/service.h>
 #include <distributor/store.h>
@@ -71,6 +72,19 @@ wire::Request makeRequest(const QString &method, const QList<wire::Value> &input
     return r;
 }
 
+// the certificates the benchmark's clients trust: the SQLite instance's and
+// the one the PostgreSQL pair shares
+QList<QSslCertificate> g_trusted;
+
+// a connection in TLS, signed in as the demo dealer, as the program opens one
+void connectAsDealer(wire::RpcClient &client, quint16 port)
+{
+    client.setTrustedCertificates(g_trusted);
+    client.connectTo(u"127.0.0.1"_s, port, 5000);
+    if (!client.open({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, 30000))
+        throw wire::WireError(u"the demo dealer did not sign in"_s);
+}
+
 wire::Request searchRequest()
 {
     return makeRequest(u"StokAraGetirBelvo"_s, {wire::Value::string(u"AMORTISOR ON FORD"_s), wire::Value::object(g_session)});
@@ -79,7 +93,7 @@ wire::Request searchRequest()
 void runCalls(benchmark::State &state, Target target, const wire::Request &request)
 {
     wire::RpcClient client;
-    client.connectTo(u"127.0.0.1"_s, g_ports[target], 5000);
+    connectAsDealer(client, g_ports[target]);
     for (auto _ : state) {
         const wire::Response r = client.call(request, 60000);
         if (!r.ok) {
@@ -155,13 +169,21 @@ bool runOnServer(const QString &address, const QString &statement)
     return ok;
 }
 
-std::unique_ptr<distributor::Distributor> startInstance(const QString &folder, const QString &store)
+// sameIdentityAs: an instance whose certificate and key this one presents
+// too, as every instance behind one address must
+std::unique_ptr<distributor::Distributor> startInstance(const QString &folder, const QString &store,
+                                                        const QString &sameIdentityAs = QString())
 {
     distributor::DistributorOptions o;
     o.port = 0;
     o.webPort = 0;
+    o.webTlsPort = 0;
     o.dataFolder = folder;
     o.store = store;
+    if (!sameIdentityAs.isEmpty()) {
+        o.certificateFile = QDir(sameIdentityAs).filePath(QString::fromUtf16(distributor::kCertificateFileName));
+        o.keyFile = QDir(sameIdentityAs).filePath(QString::fromUtf16(distributor::kKeyFileName));
+    }
     o.signInRate = 0;
     auto d = std::make_unique<distributor::Distributor>(o);
     QString error;
@@ -213,7 +235,7 @@ void failover(distributor::Distributor &stopped, distributor::Distributor &survi
     wire::TSonucBilgisi dealer = *wire::unmarshal<wire::TSonucBilgisi>(g_session);
     {
         wire::RpcClient c;
-        c.connectTo(u"127.0.0.1"_s, survivor.port(), 5000);
+        connectAsDealer(c, survivor.port());
         c.call(makeRequest(u"SepetHepsiniSil"_s, {wire::Value::object(g_session)}), 30000);
     }
     Query stock(survivor.store().database(), u"SELECT STOKNO, BARKOD FROM STOK ORDER BY STOKNO LIMIT 1"_s);
@@ -248,7 +270,7 @@ void failover(distributor::Distributor &stopped, distributor::Distributor &survi
                 while (!done) {
                     try {
                         if (!client.isConnected())
-                            client.connectTo(u"127.0.0.1"_s, g_ports[TwoBalanced], 5000);
+                            connectAsDealer(client, g_ports[TwoBalanced]);
                         const wire::Response r = client.call(request, 30000);
                         if (r.ok)
                             ++acknowledged;
@@ -321,7 +343,7 @@ int main(int argc, char **argv)
         seeding.start();
         auto sqlite = startInstance(dir.filePath(u"sqlite"_s), QString());
         auto first = startInstance(dir.filePath(u"pg1"_s), store);
-        auto second = sqlite && first ? startInstance(dir.filePath(u"pg2"_s), store) : nullptr;
+        auto second = sqlite && first ? startInstance(dir.filePath(u"pg2"_s), store, dir.filePath(u"pg1"_s)) : nullptr;
         QProcess haproxy;
         const quint16 balancer = freePort();
         if (!second || !startHaproxy(haproxy, dir.path(), balancer, {first->port(), second->port()})) {
@@ -332,8 +354,9 @@ int main(int argc, char **argv)
             g_ports[OneSqlite] = sqlite->port();
             g_ports[OnePostgresql] = first->port();
             g_ports[TwoBalanced] = balancer;
+            g_trusted = sqlite->certificateChain() + first->certificateChain();
             wire::RpcClient c;
-            c.connectTo(u"127.0.0.1"_s, balancer, 5000);
+            connectAsDealer(c, balancer);
             g_session = c.call(makeRequest(u"BuyukGetir"_s, {wire::Value::string(u"VARKO-DEMO-BAYI"_s)}), 5000)
                             .at(1)->bytes();
             c.disconnect();

@@ -47,6 +47,16 @@ namespace {
 distributor::Distributor *g_server = nullptr;
 QByteArray g_session;
 
+// a connection in TLS, signed in as the demo dealer, as the program opens one
+std::unique_ptr<wire::RpcClient> dealerClient()
+{
+    auto client = std::make_unique<wire::RpcClient>();
+    client->setTrustedCertificates(g_server->certificateChain());
+    client->connectTo(u"127.0.0.1"_s, g_server->port(), 5000);
+    client->open({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, 30000);
+    return client;
+}
+
 wire::Request makeRequest(const QString &method, const QList<wire::Value> &inputs)
 {
     const wire::MethodSpec *spec = wire::findMethod(wire::kCommandPrefix + method);
@@ -68,10 +78,9 @@ wire::Request searchRequest()
 
 void runCalls(benchmark::State &state, const wire::Request &request)
 {
-    wire::RpcClient client;
-    client.connectTo(u"127.0.0.1"_s, g_server->port(), 5000);
+    const std::unique_ptr<wire::RpcClient> client = dealerClient();
     for (auto _ : state) {
-        const wire::Response r = client.call(request, 60000);
+        const wire::Response r = client->call(request, 60000);
         if (!r.ok) {
             state.SkipWithError(qPrintable(r.error));
             break;
@@ -144,8 +153,8 @@ int openFrom(const QByteArray &from, quint16 port)
 }
 
 // 1 000 silent connections (50 from each of 20 addresses, within the
-// per-address cap) and 100 that have begun a request and send one more
-// byte of it every 4 s, from a thread of their own.
+// per-address cap) and 100 that have begun a TLS handshake and send one
+// more byte of it every 4 s, from a thread of their own.
 class HostileLoad
 {
 public:
@@ -156,7 +165,8 @@ public:
         for (int i = 0; i < slow; ++i)
             add(m_slow, "127.0.2." + QByteArray::number(1 + i / 25), port);
         m_sender = std::thread([this] {
-            const QByteArray frame = wire::encodeFrame(wire::frame::kRequest, QByteArray(4000, 'x'));
+            // a TLS record header announcing 4 000 bytes, then the bytes
+            const QByteArray frame = QByteArray("\x16\x03\x01\x0f\xa0", 5) + QByteArray(4000, 'x');
             for (int at = 0; !m_stop && at < frame.size(); ++at) {
                 for (int fd : m_slow)
                     ::send(fd, frame.constData() + at, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -207,8 +217,8 @@ struct Latency
 // per-call latency of EnVer on one connection, in microseconds
 Latency latency(int calls)
 {
-    wire::RpcClient client;
-    client.connectTo(u"127.0.0.1"_s, g_server->port(), 5000);
+    const std::unique_ptr<wire::RpcClient> connection = dealerClient();
+    wire::RpcClient &client = *connection;
     const wire::Request request = makeRequest(u"EnVer"_s, {wire::Value::integer(12345)});
     for (int i = 0; i < 200; ++i)
         client.call(request, 5000);
@@ -283,8 +293,11 @@ int main(int argc, char **argv)
     distributor::DistributorOptions o;
     o.port = 0;
     o.webPort = 0;
+    o.webTlsPort = 0;
     o.size = distributor::DataSize::Large;
     o.dataFolder = QString::fromUtf8(VARKO_BENCH_DATA);
+    // the hostile connections are held, not timed out
+    o.limits.handshakeTimeoutMs = 3'600'000;
     {
         // a store cached by an older build is made anew
         const QString file = QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
@@ -317,22 +330,23 @@ int main(int argc, char **argv)
     }
     g_server = &server;
     {
-        wire::RpcClient c;
-        c.connectTo(u"127.0.0.1"_s, server.port(), 5000);
-        g_session = c.call(makeRequest(u"BuyukGetir"_s, {wire::Value::string(u"VARKO-DEMO-BAYI"_s)}), 5000)
+        const std::unique_ptr<wire::RpcClient> c = dealerClient();
+        g_session = c->call(makeRequest(u"BuyukGetir"_s, {wire::Value::string(u"VARKO-DEMO-BAYI"_s)}), 5000)
                         .at(1)->bytes();
-        const wire::Response r = c.call(searchRequest(), 60000);
+        const wire::Response r = c->call(searchRequest(), 60000);
         std::printf("search answers %d bytes\n", r.ok ? int(r.at(2)->bytes().size()) : -1);
     }
 
     // the search's own cost, without sockets: the service called directly
     {
         const wire::Request request = searchRequest();
+        wire::Caller caller;
+        server.service().opening({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, caller);
         constexpr int kCalls = 30;
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < kCalls; ++i)
-            benchmark::DoNotOptimize(server.service().handle(request).values.size());
+            benchmark::DoNotOptimize(server.service().handle(request, &caller).values.size());
         std::printf("stock search server time per call: %.2f ms\n", double(t.nsecsElapsed()) / kCalls / 1e6);
     }
 

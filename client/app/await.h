@@ -3,6 +3,8 @@
 #include "errorreport.h"
 #include "uithread.h"
 
+#include "wire/handover.h"
+
 #include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -78,7 +80,7 @@ public:
             return outcome;
         });
         await::whenFinished(future, context, [continuation = std::move(continuation)](QFuture<Outcome> done) mutable {
-            Outcome outcome = done.takeResult();
+            Outcome outcome = wire::orderedByQt([&done] { return done.takeResult(); });
             if constexpr (std::is_void_v<T>)
                 continuation();
             else

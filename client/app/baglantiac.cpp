@@ -33,6 +33,11 @@ bool BaglantiAc(ServerConnection &connection, bool reportFinal)
         } catch (const wire::WireError &e) {
             DuzMesajGoster(e.message());
             connection.close();
+            // the server said no (too many failed sign-ins, say), or it is
+            // not the server the program trusts: asking again at once
+            // would only end the same way
+            if (e.isLasting())
+                break;
             QThread::msleep(ulong(connectionretry::pauseMs()));
         }
     }

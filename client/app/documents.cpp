@@ -36,6 +36,8 @@ bool saveComplete(const QByteArray &stream, qint64 announcedCount, const QString
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // account summaries and card receipts: for the user who fetched them
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(*bytes);
     return file.commit();
 }

@@ -262,6 +262,10 @@ void Tgirisform::Devamet(const QString &address)
     m_session.sbilgi().setDisip(address);
     m_session.bagc().setHostName(adresler::sunucuadresi());
     m_session.bagc().setPort(adresler::sunucuportu());
+    // proved to the server when the connection opens; the record comes
+    // back whole only when they hold, and every later connection is a
+    // clone of this one and proves the same
+    m_session.bagc().setCredentials(m_idsi, m_adi->text(), m_sifre->text());
 
     // the body fills a record of its own; the UI thread copies it into the
     // session once the body is done, so no thread writes what another reads

@@ -54,6 +54,9 @@ bool IniFile::save() const
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // settings may hold a password ("ayar.ini" does): the owner's alone,
+    // set before a byte is written
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(out);
     return f.commit();
 }

@@ -4,6 +4,7 @@
 
 #include "client/server/serverconnection.h"
 #include "client/server/servermethods.h"
+#include "wire/handover.h"
 #include "wire/records.h"
 
 #include <QFuture>
@@ -177,7 +178,7 @@ public:
     {
         QFuture<Reply<ResultOf<Body>>> future = call(std::move(body), options);
         waitModally(QFuture<void>(future));
-        Reply<ResultOf<Body>> reply = future.takeResult();
+        Reply<ResultOf<Body>> reply = wire::orderedByQt([&future] { return future.takeResult(); });
         reportIfWanted(reply.failure(), reply.ok());
         return reply;
     }
@@ -188,7 +189,7 @@ public:
     static void then(const QFuture<Reply<T>> &future, QObject *context, Done done)
     {
         await::whenFinished(future, context, [done = std::move(done)](QFuture<Reply<T>> finished) mutable {
-            Reply<T> reply = finished.takeResult();
+            Reply<T> reply = wire::orderedByQt([&finished] { return finished.takeResult(); });
             const CallFailure failure = reply.failure();
             const bool ok = reply.ok();
             done(std::move(reply));

@@ -164,6 +164,8 @@ QString VeriKlasoruAl()
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString folder = QDir(base).filePath(u"varko"_s);
     QDir().mkpath(folder);
+    // "ayar.ini" in it keeps the password: the user's own folder alone
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
 }
 

@@ -308,8 +308,13 @@ void BasketPage::SepeteEkle(const widgets::DataSet &kaynak, int record, double m
     const BasketLine line = lineToAdd(kaynak, record, miktar, fiyat, {ind1, ind2, ind3, ind4});
     const Reply<int> added = m_host.session().callAndWait(
         [line](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) { return sendAdd(proxy, bilgi, line); });
-    if (!added.ok())
+    if (!added.ok()) {
+        // refused by the server (a price it does not list, say), whose
+        // reason the user has just read: the basket shows what it holds
+        if (added.failure().kind == CallFailure::Kind::Call)
+            SepetGetir();
         return;
+    }
     if (added.value() != 1) {
         errorreport::show(kSatirAlinmadi);
         return;
@@ -328,8 +333,13 @@ void BasketPage::SepetSatirGuncelle(int sirano, double miktar, double fiyat)
         [line, sirano](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
             return sendChange(proxy, bilgi, sirano, line);
         });
-    if (!changed.ok())
+    if (!changed.ok()) {
+        // as with an added line: the server's reason was shown, the basket
+        // shows the line as the server keeps it
+        if (changed.failure().kind == CallFailure::Kind::Call)
+            SepetGetir();
         return;
+    }
     if (changed.value() != 1) {
         errorreport::show(kSatirAlinmadi);
         return;

@@ -1,5 +1,7 @@
 #include "serverconnection.h"
 
+#include "servertrust.h"
+
 #include "wire/rpcclient.h"
 #include "wire/wireerror.h"
 
@@ -20,7 +22,7 @@ ServerConnection::ServerConnection()
     m_params.insert(kPort, u"9090"_s);
     m_params.insert(kHostName, QString());
     m_params.insert(kDatasnapContext, u"datasnap/"_s);
-    // no transport filters: no compression, no encryption
+    // no filters of the driver: the channel itself is encrypted (TLS)
     m_params.insert(kFilters, u"{}"_s);
     // carried for completeness; plain tcp/ip never goes through a proxy
     m_params.insert(kDSProxyPort, u"8090"_s);
@@ -46,13 +48,23 @@ void ServerConnection::open()
     if (p == 0)
         throw wire::WireError(u"Geçersiz sunucu portu: \"%1\"."_s.arg(param(kPort)));
     auto client = std::make_unique<wire::RpcClient>();
+    client->setTrustedCertificates(servertrust::trustedCertificates());
     client->connectTo(host, p, m_connectTimeoutMs);
+    m_signedIn = client->open({m_device, m_user, m_password}, m_callTimeoutMs);
     m_client = std::move(client);
+}
+
+void ServerConnection::setCredentials(const QString &device, const QString &user, const QString &password)
+{
+    m_device = device;
+    m_user = user;
+    m_password = password;
 }
 
 void ServerConnection::close()
 {
     m_client.reset();
+    m_signedIn = false;
 }
 
 bool ServerConnection::isOpen() const
@@ -69,6 +81,9 @@ std::unique_ptr<ServerConnection> ServerConnection::clone() const
     copy->m_params = m_params;
     copy->m_connectTimeoutMs = m_connectTimeoutMs;
     copy->m_callTimeoutMs = m_callTimeoutMs;
+    copy->m_device = m_device;
+    copy->m_user = m_user;
+    copy->m_password = m_password;
     return copy;
 }
 

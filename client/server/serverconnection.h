@@ -12,8 +12,15 @@ class RpcClient;
 }
 
 // The connection component of the client (the main window's `bagc` and
-// its clones): the driver settings as a parameter map, and one TCP channel
-// to the application server while it is open.
+// its clones): the driver settings as a parameter map, and one TLS channel
+// to the application server while it is open. The server must prove itself
+// with a certificate the program trusts (servertrust.h); a server without
+// TLS is never talked to.
+//
+// Opening a connection also proves who is working: the device identifier,
+// user name and password set by the sign-in travel in the opening exchange,
+// and a clone carries the same, so the background work of a signed-in user
+// is signed in too.
 //
 // A connection is used by one thread at a time. Its socket is made on the
 // thread that calls open(), and only that thread may call it, call() or
@@ -53,18 +60,31 @@ public:
     quint16 port() const;
     void setPort(quint16 port) { setParam(kPort, QString::number(port)); }
 
+    // What the next open() proves to the server. Before the sign-in sets
+    // them a connection proves nothing and may only ask for the session
+    // record.
+    void setCredentials(const QString &device, const QString &user, const QString &password);
+    QString credentialDevice() const { return m_device; }
+    QString credentialUser() const { return m_user; }
+    // the server's word at the last open(): the credentials held
+    bool signedIn() const { return m_signedIn; }
+
     int connectTimeout() const { return m_connectTimeoutMs; }
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
     int callTimeout() const { return m_callTimeoutMs; }
     void setCallTimeout(int ms) { m_callTimeoutMs = ms; }
 
-    // Connects to "HostName":"Port"; raises a wire::WireError with the
-    // failure's text. Opening an open connection keeps it as it is.
+    // Connects to "HostName":"Port" in TLS and makes the opening exchange;
+    // raises a wire::WireError with the failure's text (a lasting one for a
+    // refusal of the server, such as too many failed sign-ins, or a server
+    // that cannot prove itself).
+    // Opening an open connection keeps it as it is.
     void open();
     void close();
     bool isOpen() const;
 
-    // a new, closed connection with the same driver, settings and time-outs
+    // a new, closed connection with the same driver, settings, time-outs
+    // and credentials
     std::unique_ptr<ServerConnection> clone() const;
 
     // Sends one request and waits for its answer. A transport failure
@@ -79,5 +99,9 @@ private:
     QMap<QString, QString> m_params;
     int m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     int m_callTimeoutMs = kDefaultCallTimeoutMs;
+    QString m_device;
+    QString m_user;
+    QString m_password;
+    bool m_signedIn = false;
     std::unique_ptr<wire::RpcClient> m_client;
 };

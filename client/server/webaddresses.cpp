@@ -52,6 +52,9 @@ AdresSeti genelSet()
         set.web = withTrailingSlash(web);
         set.odeme = set.web;
     }
+    const QString payment = qEnvironmentVariable("VARKO_ODEME").trimmed();
+    if (!payment.isEmpty())
+        set.odeme = withTrailingSlash(payment);
     return set;
 }
 

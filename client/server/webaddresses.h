@@ -11,7 +11,8 @@
 // against the local reference distributor):
 //   VARKO_SUNUCU      application server host, optionally "host:port"
 //   VARKO_WEB         web server base address, ending in "/" (also the
-//                     payment page's)
+//                     payment page's, unless VARKO_ODEME names another)
+//   VARKO_ODEME       base address of the card-payment page (HTTPS)
 //   VARKO_IP_SERVISI  address of the what-is-my-address service's "/ip"
 //   VARKO_GUNCELLEME  base address of the update download server, ending
 //                     in "/"
@@ -24,8 +25,8 @@ struct AdresSeti
     quint16 port;    // its port (9090)
     QString web;     // base address of the web server, ending in "/"
     // base address of the card-payment page, ending in "/": HTTPS on the
-    // public host, plain HTTP in-house; VARKO_WEB replaces it as it is,
-    // scheme included, since a development web server has no certificate
+    // public host, plain HTTP in-house; VARKO_ODEME (or else VARKO_WEB)
+    // replaces it as it is, scheme included
     QString odeme;
 };
 

@@ -1,7 +1,8 @@
 # HAProxy in TCP mode in front of several distributors, for the cluster demo
 # and the benchmark. Source this file, then:
 #
-#   haproxy_start FOLDER APP_PORT WEB_PORT "127.0.0.1:9191 127.0.0.1:9192" "127.0.0.1:8181 127.0.0.1:8182"
+#   haproxy_start FOLDER APP_PORT WEB_PORT "127.0.0.1:9191 127.0.0.1:9192" "127.0.0.1:8181 127.0.0.1:8182" \
+#                 [WEB_TLS_PORT "127.0.0.1:8543 127.0.0.1:8544"]
 #       writes FOLDER/haproxy.cfg and starts HAProxy in the background;
 #       sets HAPROXY_PID
 #   haproxy_stop
@@ -11,8 +12,22 @@
 # connection stays with one instance; a new one goes to the instance with
 # the fewest connections that passes its health check.
 
+# one frontend on PORT and its backend of SERVERS, each health-checked
+haproxy_section() {
+  local name=$1 port=$2 servers=$3 i=0 s
+  echo "frontend $name"
+  echo "  bind 127.0.0.1:$port"
+  echo "  default_backend ${name}_servers"
+  echo "backend ${name}_servers"
+  echo "  balance leastconn"
+  for s in $servers; do
+    i=$((i + 1))
+    echo "  server ${name}$i $s check inter 500ms fall 2 rise 2"
+  done
+}
+
 haproxy_start() {
-  local folder=$1 app_port=$2 web_port=$3 app_servers=$4 web_servers=$5 cfg=$1/haproxy.cfg i
+  local folder=$1 app_port=$2 web_port=$3 app_servers=$4 web_servers=$5 cfg=$1/haproxy.cfg
   {
     echo "global"
     echo "  maxconn 4000"
@@ -25,26 +40,11 @@ haproxy_start() {
     # a connection refused by a stopped instance is tried on another
     echo "  option redispatch"
     echo "  retries 3"
-    echo "frontend application"
-    echo "  bind 127.0.0.1:$app_port"
-    echo "  default_backend distributors"
-    echo "backend distributors"
-    echo "  balance leastconn"
-    i=0
-    for s in $app_servers; do
-      i=$((i + 1))
-      echo "  server d$i $s check inter 500ms fall 2 rise 2"
-    done
-    echo "frontend web"
-    echo "  bind 127.0.0.1:$web_port"
-    echo "  default_backend webservers"
-    echo "backend webservers"
-    echo "  balance leastconn"
-    i=0
-    for s in $web_servers; do
-      i=$((i + 1))
-      echo "  server w$i $s check inter 500ms fall 2 rise 2"
-    done
+    haproxy_section application "$app_port" "$app_servers"
+    haproxy_section web "$web_port" "$web_servers"
+    if [ -n "${6:-}" ]; then
+      haproxy_section webtls "$6" "$7"
+    fi
   } > "$cfg"
   haproxy -db -f "$cfg" &
   HAPROXY_PID=$!

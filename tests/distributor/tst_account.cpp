@@ -1,10 +1,11 @@
-// The demo accounts as a dealer meets them: every customer's statement
-// holds invoices, collections and a card payment whose receipt arrives,
-// its closing balance is the balance text, and exactly one account (the
-// demo dealer's) has an overdue warning.
+// The demo accounts as their representatives meet them: every customer's
+// statement holds invoices, collections and a card payment whose receipt
+// arrives, its closing balance is the balance text, and exactly one
+// account (the demo dealer's) has an overdue warning.
 
 #include "fixture.h"
 
+#include <distributor/passwords.h>
 #include <distributor/service.h>
 
 #include <wire/decimal.h>
@@ -33,6 +34,30 @@ class TestAccount : public QObject
 private:
     std::unique_ptr<DistributorFixture> f;
 
+    // the account is looked at by a representative of its salesman, made
+    // for the test where the demo has none
+    void asRepresentativeOf(int carino)
+    {
+        Query q(f->server().store().database(), u"SELECT SATICINO FROM CARI WHERE CARINO = ?"_s);
+        q.bind(carino).exec();
+        QVERIFY(q.next());
+        const int saticino = q.intValue(0);
+        const QString name = u"TEMSILCI%1"_s.arg(saticino + 100);
+        const QString device = u"TEST-"_s + name;
+        f->server().store().write([&](QSqlDatabase &db) {
+            Query known(db, u"SELECT 1 FROM CIHAZ WHERE BILGISAYARID = ?"_s);
+            known.bind(device).exec();
+            if (known.next())
+                return;
+            Query user(db, u"INSERT INTO KULLANICI (ADI, SIFREOZETI, AKTIF, TIP, CARINO, SATICINO, MAIL, VERSIYON)"
+                           " VALUES (?, ?, 1, 1, 0, ?, '', 1) RETURNING SIRANO"_s);
+            user.bind(name).bind(distributor::passwords::hash(u"1"_s, 1000)).bind(saticino).exec();
+            user.next();
+            Query(db, u"INSERT INTO CIHAZ (BILGISAYARID, KULLANICI) VALUES (?, ?)"_s).bind(device).bind(user.intValue(0)).exec();
+        });
+        f->as(device, name, u"1"_s);
+    }
+
 private slots:
     void initTestCase() { f = std::make_unique<DistributorFixture>(); }
 
@@ -45,6 +70,7 @@ private slots:
     void everyStatementHasItsKindsOfLines()
     {
         QFETCH(int, carino);
+        asRepresentativeOf(carino);
         const wire::Table t = f->table(u"CariEkstreVer"_s, {Value::integer(carino)});
         int invoices = 0;
         int collections = 0;
@@ -85,6 +111,7 @@ private slots:
     void onlyTheDemoDealerIsOverdue()
     {
         for (int carino = 1001; carino < 1001 + kCustomers; ++carino) {
+            asRepresentativeOf(carino);
             const QString warning = f->result(u"CariVadeGunGecmismiBul"_s, {Value::integer(carino)}).toString();
             if (carino == kOverdueCustomer)
                 QVERIFY2(warning.startsWith(u"Vadesi "_s), qPrintable(warning));

@@ -64,10 +64,11 @@ private:
         };
         return {
             {"stock search", u"StokAraGetirBelvo"_s,
-             [this] { return QList<Value>{Value::string(u"FILTRE"_s), session(kDealer)}; }, &answers::stockList(), {}, {}},
+             [this] { return QList<Value>{Value::string(u"FILTRE"_s), session(kRep, 1001)}; }, &answers::stockList(), {},
+             {}},
             {"new stocks", u"YenilerVer2"_s, customer(1001), &answers::stockList(), {}, {}},
             {"campaign stocks", u"KampanyaliVer2"_s,
-             [] { return QList<Value>{Value::integer(1001), Value::integer(0)}; }, &answers::stockList(), {}, {}},
+             [] { return QList<Value>{Value::integer(1001), Value::integer(1)}; }, &answers::stockList(), {}, {}},
             {"stock movements", u"StokHareketVer"_s,
              [this] { return QList<Value>{Value::integer(1001), Value::integer(movedStock)}; },
              &answers::stockMovements(), {}, {}},
@@ -121,7 +122,8 @@ private slots:
         movedStock = firstNumber(u"SELECT F.STOKNO FROM FATURASATIR F JOIN HAREKET H ON H.IDNO = F.IDNO"
                                  " WHERE H.CARINO = 1001 ORDER BY F.SIRANO"_s);
         openCustomer = firstNumber(u"SELECT O.CARINO FROM SIPARISSATIR L JOIN SIPARIS O ON O.IDNO = L.IDNO"
-                                   " WHERE L.MIKTAR - L.TESLIMEDILEN > 0 ORDER BY O.CARINO"_s);
+                                   " JOIN CARI C ON C.CARINO = O.CARINO"
+                                   " WHERE L.MIKTAR - L.TESLIMEDILEN > 0 AND C.SATICINO = 1 ORDER BY O.CARINO"_s);
         QVERIFY(order && invoice && collection && movedStock && openCustomer);
     }
 
@@ -159,7 +161,11 @@ private slots:
         QFETCH(const AnswerTable *, table);
         QFETCH(QString, rest);
         QFETCH(QVariantList, binds);
-        const wire::Response r = f->call(method, inputs());
+        // the representative of customer 1001 and of the open balances, who
+        // is given every figure the tables hold
+        const QList<Value> in = inputs();
+        f->as(kRep);
+        const wire::Response r = f->call(method, in);
         QVERIFY2(r.ok, qPrintable(r.error));
         const wire::Table answer =
             wire::Table::fromPacket(r.at(wire::findMethod(wire::kCommandPrefix + method)->resultOrdinal())->bytes());

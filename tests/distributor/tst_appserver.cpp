@@ -1,6 +1,7 @@
-// The application server over a real socket: every method's answer kind
-// and the columns the client binds, the sign-in outcomes, the catalogue's
-// prices, and the requests it refuses.
+// The application server over a real socket, in TLS: every method's answer
+// kind and the columns the client binds, the sign-in outcomes, the
+// catalogue's prices, and the requests it refuses. Calls without a session
+// record go as the demo dealer unless a test says otherwise.
 
 #include "fixture.h"
 
@@ -11,7 +12,7 @@
 
 #include <QImage>
 #include <QRegularExpression>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 #include <cmath>
 #include <functional>
@@ -63,7 +64,8 @@ private slots:
         }
         QVERIFY(invoice > 0);
         QVERIFY(collection > 0);
-        Query q(f->server().store().database(), u"SELECT IDNO, SANALPOSNO FROM HAREKET WHERE SANALPOSNO > 0"_s);
+        Query q(f->server().store().database(),
+                u"SELECT IDNO, SANALPOSNO FROM HAREKET WHERE SANALPOSNO > 0 AND CARINO = 1001"_s);
         q.exec();
         QVERIFY(q.next());
         cardCollection = q.intValue(0);
@@ -71,6 +73,8 @@ private slots:
     }
 
     void cleanupTestCase() { f.reset(); }
+
+    void init() { f->as(kDealer); }
 
     // Each tabular answer: its kind, and every column the client binds
     // with its type (I integer, F float, S text, D date).
@@ -228,6 +232,7 @@ private slots:
         QTest::newRow("empty identifier") << QString() << false << 1 << 0 << 1 << QString() << 0;
     }
 
+    // each over a connection signed in as that device's user
     void signInRecords()
     {
         QFETCH(QString, device);
@@ -237,6 +242,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, name);
         QFETCH(int, carino);
+        if (known)
+            f->as(device);
         const Value v = f->result(u"BuyukGetir"_s, {Value::string(device)});
         QCOMPARE(v.kind(), wire::ValueKind::Object);
         QVERIFY(!v.isNullObject());
@@ -251,7 +258,8 @@ private slots:
         if (known) {
             // the client types both in upper case
             QCOMPARE(s.ADI(), s.ADI().toUpper());
-            QVERIFY(!s.SIFRE().isEmpty());
+            // the password as the connection proved it, for the client's comparison
+            QCOMPARE(s.SIFRE(), DistributorFixture::demoUser(device).password);
             QVERIFY(!s.SaticiAdi().isEmpty());
         }
     }
@@ -285,7 +293,7 @@ private slots:
         QTest::newRow("unknown stock") << req(u"EnVer"_s, {Value::integer(99999999)}) << u"Stok"_s;
         QTest::newRow("unknown customer") << req(u"SepetVer2"_s, {Value::integer(42)}) << u"Cari"_s;
         QTest::newRow("invoice of another customer") << req(u"FaturaGetir"_s, {Value::integer(1002), Value::integer(0)})
-                                                     << u"Fatura"_s;
+                                                     << u"1002"_s;
         QTest::newRow("advertisement past the end") << req(u"AcilisREklamVer"_s, {Value::integer(3)}) << u"reklam"_s;
         QTest::newRow("pipeline state out of range")
             << wire::Request() << u"1 ile 7"_s;
@@ -297,7 +305,7 @@ private slots:
         QFETCH(QString, reason);
         if (request.command.isEmpty())
             request = DistributorFixture::request(u"CariSepetVer"_s, {DistributorFixture::object(rep), Value::integer(8)});
-        const wire::Response r = f->client().call(request, 10000);
+        const wire::Response r = f->call(request);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
         if (!reason.isEmpty())
@@ -335,27 +343,25 @@ private slots:
 
     void malformedFrameClosesOnlyThatConnection()
     {
-        QTcpSocket raw;
-        raw.connectToHost(QHostAddress::LocalHost, f->server().port());
-        QVERIFY(raw.waitForConnected(5000));
-        raw.write(QByteArray("XX\x01\x01\x00\x00\x00\x00", 8));
-        QVERIFY(raw.waitForBytesWritten(5000));
+        const std::unique_ptr<QSslSocket> raw = f->tlsSocket();
+        QVERIFY(raw->isEncrypted());
+        raw->write(QByteArray("XX\x01\x01\x00\x00\x00\x00", 8));
+        QVERIFY(raw->waitForBytesWritten(5000));
         QByteArray answer;
         QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && raw.state() == QAbstractSocket::ConnectedState) {
-            if (raw.waitForReadyRead(200))
-                answer += raw.readAll();
+        while (!deadline.hasExpired() && raw->state() == QAbstractSocket::ConnectedState) {
+            if (raw->waitForReadyRead(200))
+                answer += raw->readAll();
         }
-        answer += raw.readAll();
+        answer += raw->readAll();
         wire::FrameReader reader;
         reader.append(answer);
         const std::optional<wire::Frame> frame = reader.next();
         QVERIFY(frame);
         QCOMPARE(frame->type, wire::frame::kError);
         // a request frame whose payload is not a request
-        wire::RpcClient other;
-        other.connectTo(u"127.0.0.1"_s, f->server().port(), 5000);
-        QVERIFY(other.call(DistributorFixture::request(u"EnVer"_s, {Value::integer(stock)}), 5000).ok);
+        const std::unique_ptr<wire::RpcClient> other = f->signIn(kDealer);
+        QVERIFY(other->call(DistributorFixture::request(u"EnVer"_s, {Value::integer(stock)}), 5000).ok);
         QVERIFY(f->call(u"EnVer"_s, {Value::integer(stock)}).ok);
     }
 
@@ -364,25 +370,26 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<Inputs>("inputs");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("header banner") << u"BannerResimVer"_s << Inputs([] { return QList<Value>{}; }) << QByteArray("GIF89a");
-        QTest::newRow("upper banner") << u"BannerResimVer2"_s << Inputs([] { return QList<Value>{}; }) << QByteArray("GIF89a");
-        QTest::newRow("lower banner") << u"BannerResimVer3"_s << Inputs([] { return QList<Value>{}; }) << QByteArray("BM");
+        QTest::addColumn<QString>("device"); // who asks; the reports are the representative's
+        QTest::newRow("header banner") << u"BannerResimVer"_s << Inputs([] { return QList<Value>{}; }) << QByteArray("GIF89a") << kDealer;
+        QTest::newRow("upper banner") << u"BannerResimVer2"_s << Inputs([] { return QList<Value>{}; }) << QByteArray("GIF89a") << kDealer;
+        QTest::newRow("lower banner") << u"BannerResimVer3"_s << Inputs([] { return QList<Value>{}; }) << QByteArray("BM") << kDealer;
         QTest::newRow("card receipt") << u"SAnalPosPdfVer"_s << Inputs([this] { return QList<Value>{Value::integer(cardNo)}; })
-                                      << QByteArray("%PDF");
+                                      << QByteArray("%PDF") << kDealer;
         QTest::newRow("customer summary report") << u"RaporGetir"_s << Inputs([this] {
             return QList<Value>{Value::integer(6), Value::integer(6), Value::integer(rep.Sirano()), Value::integer(1001),
                                 Value::string(u"Ahmet Yılmaz"_s), Value::real(45000), Value::real(45000)};
-        }) << QByteArray("%PDF");
+        }) << QByteArray("%PDF") << kRep;
         QTest::newRow("receivables report") << u"RaporGetir"_s << Inputs([this] {
             return QList<Value>{Value::integer(6), Value::integer(6), Value::integer(rep.Sirano()), Value::integer(0),
                                 Value::string(u"TEMSILCI"_s), Value::real(45000), Value::real(45000)};
-        }) << QByteArray("%PDF");
+        }) << QByteArray("%PDF") << kRep;
         QTest::newRow("sales table report") << u"RaporGetir"_s << Inputs([this] {
             return QList<Value>{Value::integer(7), Value::integer(7), Value::integer(rep.Sirano()), Value::integer(1001),
                                 Value::string(u"Ahmet Yılmaz"_s), Value::real(1), Value::real(1e5)};
-        }) << QByteArray("%PDF");
+        }) << QByteArray("%PDF") << kRep;
         QTest::newRow("no receipt for an unknown number") << u"SAnalPosPdfVer"_s
-            << Inputs([] { return QList<Value>{Value::integer(999999)}; }) << QByteArray();
+            << Inputs([] { return QList<Value>{Value::integer(999999)}; }) << QByteArray() << kDealer;
     }
 
     void streamCountsEqualBytes()
@@ -390,6 +397,8 @@ private slots:
         QFETCH(QString, method);
         QFETCH(Inputs, inputs);
         QFETCH(QByteArray, magic);
+        QFETCH(QString, device);
+        f->as(device);
         const wire::MethodSpec *spec = wire::findMethod(wire::kCommandPrefix + method);
         const wire::Response r = f->call(method, inputs());
         QVERIFY2(r.ok, qPrintable(r.error));
@@ -473,7 +482,12 @@ private slots:
         const wire::TSonucBilgisi noCampaigns = f->session(kDealer4);
         const wire::Table list = f->table(u"KampanyaliVer2"_s, {Value::integer(1003), Value::integer(4)});
         QCOMPARE(list.rowCount(), 0);
-        const wire::Table all = f->table(u"KampanyaliVer2"_s, {Value::integer(1003), Value::integer(0)});
+        // the type the client sends must be the user's own
+        const wire::Response claimed = f->call(u"KampanyaliVer2"_s, {Value::integer(1003), Value::integer(0)});
+        QVERIFY(!claimed.ok);
+        QVERIFY2(claimed.error.contains(u"tipi"_s), qPrintable(claimed.error));
+        f->as(kDealer);
+        const wire::Table all = f->table(u"KampanyaliVer2"_s, {Value::integer(1001), Value::integer(0)});
         QVERIFY(all.rowCount() > 0);
         for (int r = 0; r < all.rowCount(); ++r) {
             QCOMPARE(all.intValue(r, all.indexOf(u"K")), 1);
@@ -484,6 +498,12 @@ private slots:
         QCOMPARE(found.rowCount(), 1);
         QCOMPARE(found.intValue(0, found.indexOf(u"K")), 0);
         QCOMPARE(found.floatValue(0, found.indexOf(u"FIYAT")), found.floatValue(0, found.indexOf(u"LISTEFIYAT1")));
+        // nor in the new stocks, whose list once gave him campaign prices
+        f->as(kDealer4);
+        const wire::Table fresh = f->table(u"YenilerVer2"_s, {Value::integer(1003)});
+        QVERIFY(fresh.rowCount() > 0);
+        for (int r = 0; r < fresh.rowCount(); ++r)
+            QCOMPARE(fresh.intValue(r, fresh.indexOf(u"K")), 0);
     }
 
     void packageQuantityIsAtLeastOne()
@@ -577,9 +597,10 @@ private slots:
         const wire::Table some = f->table(u"CariAra"_s, {DistributorFixture::object(rep), Value::string(u"  özgür "_s)});
         QCOMPARE(some.rowCount(), 1);
         QCOMPARE(some.intValue(0, some.indexOf(u"CARINO")), 1001);
-        const wire::Table own = f->table(u"CariAra"_s, {dealerObj(), Value::string(QString())});
-        QCOMPARE(own.rowCount(), 1);
-        QCOMPARE(own.intValue(0, own.indexOf(u"CARINO")), 1001);
+        // customer search is the representative's; a dealer is refused
+        const wire::Response own = f->call(u"CariAra"_s, {dealerObj(), Value::string(QString())});
+        QVERIFY(!own.ok);
+        QVERIFY2(own.error.contains(u"temsilci"_s), qPrintable(own.error));
     }
 
     void pipelineCountersMatchTheCustomerLists()
@@ -625,6 +646,7 @@ private slots:
         distributor::DistributorOptions o;
         o.port = 0;
         o.webPort = 0;
+        o.webTlsPort = 0;
         store.applyTo(o);
         o.registrations = {{u"WD-MY-DISK-1"_s, u"TEMSILCI"_s}};
         {
@@ -632,7 +654,9 @@ private slots:
             QString error;
             QVERIFY2(d.start(&error), qPrintable(error));
             wire::RpcClient c;
+            c.setTrustedCertificates(d.certificateChain());
             c.connectTo(u"127.0.0.1"_s, d.port(), 5000);
+            QVERIFY(c.open({u"WD-MY-DISK-1"_s, u"TEMSILCI"_s, u"2345"_s}, 30000));
             const wire::Response r = c.call(DistributorFixture::request(u"BuyukGetir"_s, {Value::string(u"WD-MY-DISK-1"_s)}), 5000);
             const wire::TSonucBilgisi s = *wire::unmarshal<wire::TSonucBilgisi>(r.at(1)->bytes());
             QVERIFY(s.Varmi());
@@ -655,7 +679,10 @@ private slots:
         QCOMPARE(card.CARINO(), 1001);
         QVERIFY(!card.CARIADI().isEmpty());
         QCOMPARE(card.TLBAKIYE(), wire::round2(card.TLBORC() - card.TLALACAK()));
-        QVERIFY(f->result(u"MobilCariBilgisiGetir"_s, {Value::integer(0), Value::string(u"NOBODY"_s)}).isNullObject());
+        // the store has no password to give
+        QCOMPARE(card.SIFRE(), QString());
+        // another workstation's card is not this connection's to ask for
+        QVERIFY(!f->call(u"MobilCariBilgisiGetir"_s, {Value::integer(0), Value::string(kRep)}).ok);
 
         QList<Value> fields{Value::string(kDealer), Value::string(u"Fiyat sorusu"_s)};
         for (int i = 0; i < 14; ++i)
@@ -668,6 +695,9 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.text(0), u"MailGonserCari"_s);
         QCOMPARE(q.text(1), u"ahmet.yilmaz@varko.com.tr"_s);
+        // the requested password is kept as the hash the store would keep
+        QVERIFY2(!q.text(2).contains(u"alan 11"_s), qPrintable(q.text(2)));
+        QVERIFY2(q.text(2).contains(u"Şifre: pbkdf2-sha256$"_s), qPrintable(q.text(2)));
         QVERIFY(q.next());
         QVERIFY(q.text(2).contains(u"İlk satır"_s));
         fields[0] = Value::string(u"  "_s);

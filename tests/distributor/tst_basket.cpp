@@ -1,6 +1,8 @@
 // Basket, order submission and open balances: amounts computed on the
 // server, exactly the selected lines becoming one order, atomically, and
-// every refused change leaving the store as it was.
+// every refused change leaving the store as it was. Lines at a price of the
+// test's choosing are put in by the representative of customer 1001: a
+// dealer orders only at the price the store lists for him.
 
 #include "fixture.h"
 
@@ -18,6 +20,7 @@ class TestBasket : public QObject
 private:
     std::unique_ptr<DistributorFixture> f;
     wire::TSonucBilgisi dealer;
+    wire::TSonucBilgisi rep; // acting for 1001
 
     struct Stock
     {
@@ -59,7 +62,7 @@ private:
 
     int addLine(double qty, double price, int index, double r1 = 0)
     {
-        const wire::Response r = f->call(u"SepetEkle2"_s, addArgs(dealer, 1001, stockAt(index), qty, price, r1));
+        const wire::Response r = f->call(u"SepetEkle2"_s, addArgs(rep, 1001, stockAt(index), qty, price, r1));
         if (!r.ok)
             qWarning("%s", qPrintable(r.error));
         const wire::Table t = basket();
@@ -89,6 +92,7 @@ private slots:
     void init()
     {
         f = std::make_unique<DistributorFixture>();
+        rep = f->repSession(kRep, 1001);
         dealer = f->session(kDealer);
     }
 
@@ -98,7 +102,7 @@ private slots:
     void addedLineCarriesServerAmounts()
     {
         emptyBasket();
-        QCOMPARE(f->result(u"SepetEkle2"_s, addArgs(dealer, 1001, stockAt(4), 3, 100, 10, 5)).toInteger(), 1);
+        QCOMPARE(f->result(u"SepetEkle2"_s, addArgs(rep, 1001, stockAt(4), 3, 100, 10, 5)).toInteger(), 1);
         const wire::Table t = basket();
         QCOMPARE(t.rowCount(), 1);
         QCOMPARE(t.floatValue(0, t.indexOf(u"TUTAR")), 300.0);
@@ -109,7 +113,56 @@ private slots:
         QCOMPARE(t.stringValue(0, t.indexOf(u"INDIRIMYAZI")), u"10+5"_s);
         QCOMPARE(t.intValue(0, t.indexOf(u"SEC")), 0);
         QCOMPARE(t.stringValue(0, t.indexOf(u"BARKOD")), stockAt(4).barkod);
-        QCOMPARE(t.stringValue(0, t.indexOf(u"VEREN")), u"BAYI"_s);
+        QCOMPARE(t.stringValue(0, t.indexOf(u"VEREN")), u"TEMSILCI"_s);
+    }
+
+    // A dealer's line carries the store's price and discounts for him:
+    // the figures of his own stock list go in (as the store holds them, not
+    // as the client rounded them), any others are refused.
+    void dealerOrdersAtTheListedPrice()
+    {
+        emptyBasket();
+        const wire::Table list = f->table(u"StokAraGetirBelvo"_s, {Value::string(u"FREN"_s), DistributorFixture::object(dealer)});
+        QVERIFY(list.rowCount() > 0);
+        auto real = [&](QStringView name) { return list.floatValue(0, list.indexOf(name)); };
+        const Stock st{list.intValue(0, list.indexOf(u"STOK_STOKNO")), list.stringValue(0, list.indexOf(u"BARKOD"))};
+        // less than half a kuruş off: taken, at the store's figures
+        constexpr double kNear = 0.004;
+        QList<Value> args = addArgs(dealer, 1001, st, 2, real(u"FIYAT") + kNear, real(u"IND1") + kNear, real(u"IND2"),
+                                    real(u"IND3"), real(u"IND4"), real(u"KDV"));
+        args[10] = Value::integer(list.intValue(0, list.indexOf(u"K")));
+        QCOMPARE(f->result(u"SepetEkle2"_s, args).toInteger(), 1);
+        const wire::Table t = basket();
+        QCOMPARE(t.rowCount(), 1);
+        QCOMPARE(t.floatValue(0, t.indexOf(u"BIRIMFIYAT")), real(u"FIYAT"));
+        QCOMPARE(t.floatValue(0, t.indexOf(u"NETBIRIMFIYAT")), real(u"NETFIYAT"));
+        // the quantity may change; the price stays the line's
+        const int line = t.intValue(0, t.indexOf(u"SIRANO"));
+        // (the basket list shows no rates: read the stored one)
+        auto storedRate = [&] {
+            Query q(f->server().store().database(), u"SELECT IND1 FROM SEPET WHERE SIRANO = ?"_s);
+            q.bind(line).exec();
+            return q.next() ? q.realValue(0) : -1.0;
+        };
+        QCOMPARE(storedRate(), real(u"IND1"));
+        const QList<Value> change{DistributorFixture::object(dealer), Value::integer(1001), Value::integer(0),
+                                  Value::string(st.barkod), Value::string(u"ad"_s), Value::real(6), Value::real(20),
+                                  Value::real(real(u"FIYAT") - kNear), Value::real(real(u"IND1") + kNear),
+                                  Value::integer(dealer.Sirano()),
+                                  Value::integer(line), Value::real(real(u"IND2")), Value::real(real(u"IND3")),
+                                  Value::real(real(u"IND4"))};
+        QCOMPARE(f->result(u"SepetGuncelle2"_s, change).toInteger(), 1);
+        const wire::Table changed = basket();
+        QCOMPARE(changed.floatValue(0, changed.indexOf(u"MIKTAR")), 6.0);
+        QCOMPARE(changed.floatValue(0, changed.indexOf(u"BIRIMFIYAT")), real(u"FIYAT"));
+        QCOMPARE(storedRate(), real(u"IND1"));
+        QList<Value> cheaper = change;
+        cheaper[7] = Value::real(real(u"FIYAT") / 2);
+        const QByteArray before = snapshot();
+        const wire::Response refused = f->call(u"SepetGuncelle2"_s, cheaper);
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.error.contains(u"güncel değil"_s), qPrintable(refused.error));
+        QCOMPARE(snapshot(), before);
     }
 
     void refusedAdditionsChangeNothing_data()
@@ -136,7 +189,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, reason);
         const QByteArray before = snapshot();
-        QList<Value> args = addArgs(dealer, 1001, stockAt(2), 2, 50);
+        QList<Value> args = addArgs(rep, 1001, stockAt(2), 2, 50);
         if (what == u"qty-"_s) args[5] = Value::real(-1);
         if (what == u"qty0"_s) args[5] = Value::real(0);
         if (what == u"qtyBig"_s) args[5] = Value::real(1e9);
@@ -146,7 +199,7 @@ private slots:
         if (what == u"rate100"_s) args[12] = Value::real(100);
         if (what == u"kdv"_s) args[6] = Value::real(120);
         if (what == u"foreign"_s) args[1] = Value::integer(1002);
-        if (what == u"giver"_s) args[9] = Value::integer(2);
+        if (what == u"giver"_s) args[9] = Value::integer(dealer.Sirano());
         if (what == u"code"_s) args[3] = Value::string(stockAt(3).barkod);
         if (what == u"stock"_s) args[2] = Value::integer(99999999);
         if (what == u"session"_s) args[0] = Value::nullObject();
@@ -160,9 +213,9 @@ private slots:
     {
         emptyBasket();
         const int line = addLine(2, 40, 7, 10);
-        const QList<Value> args{DistributorFixture::object(dealer), Value::integer(1001), Value::integer(0),
+        const QList<Value> args{DistributorFixture::object(rep), Value::integer(1001), Value::integer(0),
                                 Value::string(stockAt(7).barkod), Value::string(u"ad"_s), Value::real(5),
-                                Value::real(20), Value::real(30), Value::real(10), Value::integer(dealer.Sirano()),
+                                Value::real(20), Value::real(30), Value::real(10), Value::integer(rep.Sirano()),
                                 Value::integer(line), Value::real(0), Value::real(0), Value::real(0)};
         QCOMPARE(f->result(u"SepetGuncelle2"_s, args).toInteger(), 1);
         const wire::Table t = basket();
@@ -183,7 +236,7 @@ private slots:
         foreign[10] = Value::integer(other.intValue(0));
         const QByteArray before = snapshot();
         QVERIFY(!f->call(u"SepetGuncelle2"_s, foreign).ok);
-        QVERIFY(!f->call(u"SepetSatirSil"_s, {DistributorFixture::object(dealer), Value::integer(other.intValue(0)),
+        QVERIFY(!f->call(u"SepetSatirSil"_s, {DistributorFixture::object(rep), Value::integer(other.intValue(0)),
                                                Value::string(u"x"_s)}).ok);
         QCOMPARE(snapshot(), before);
     }
@@ -254,7 +307,7 @@ private slots:
         QCOMPARE(d.KargoCinsi(), u"Alıcı Ödemeli"_s);
         QCOMPARE(d.Durumu(), u"Alındı"_s);
         QVERIFY(f->result(u"SiparisAytintisiDip"_s, {Value::integer(0), Value::integer(999999)}).isNullObject());
-        QVERIFY(f->result(u"SiparisAytintisiDip"_s, {Value::integer(1002), Value::integer(idno)}).isNullObject());
+        QVERIFY(!f->call(u"SiparisAytintisiDip"_s, {Value::integer(1002), Value::integer(idno)}).ok);
         QVERIFY(!f->call(u"SiparisAyrintisi2"_s, {Value::integer(1002), Value::integer(idno)}).ok);
     }
 
@@ -391,13 +444,17 @@ private slots:
         constexpr int kThreads = 6;
         constexpr int kEach = 10;
         const quint16 port = f->server().port();
+        const QList<QSslCertificate> certificate = f->server().certificateChain();
         std::atomic<int> failures{0};
         QList<QThread *> threads;
         for (int t = 0; t < kThreads; ++t) {
-            const QList<Value> args = addArgs(dealer, 1001, stockAt(t), 1, 10 + t);
-            threads << QThread::create([port, args, &failures] {
+            const QList<Value> args = addArgs(rep, 1001, stockAt(t), 1, 10 + t);
+            threads << QThread::create([port, certificate, args, &failures] {
                 wire::RpcClient c;
+                c.setTrustedCertificates(certificate);
                 c.connectTo(u"127.0.0.1"_s, port, 5000);
+                if (!c.open({kRep, u"TEMSILCI"_s, u"2345"_s}, 30000))
+                    ++failures;
                 for (int i = 0; i < kEach; ++i) {
                     const wire::Response r = c.call(DistributorFixture::request(u"SepetEkle2"_s, args), 30000);
                     if (!r.ok) {

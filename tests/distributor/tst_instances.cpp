@@ -22,15 +22,18 @@ class TestInstances : public QObject
     std::unique_ptr<DistributorFixture> one;
     std::unique_ptr<DistributorFixture> two;
     wire::TSonucBilgisi dealer;
+    // the dealer's representative puts the lines in: a dealer's own lines
+    // must carry the store's price, which is beside the point here
+    wire::TSonucBilgisi rep;
 
     QList<Value> addArgs(int stockIndex)
     {
         Query q(one->server().store().database(), u"SELECT STOKNO, BARKOD FROM STOK ORDER BY STOKNO LIMIT 1 OFFSET ?"_s);
         q.bind(stockIndex).exec();
         q.next();
-        return {DistributorFixture::object(dealer), Value::integer(1001), Value::integer(q.intValue(0)),
+        return {DistributorFixture::object(rep), Value::integer(1001), Value::integer(q.intValue(0)),
                 Value::string(q.text(1)), Value::string(u"ad"_s), Value::real(2), Value::real(20), Value::real(10),
-                Value::real(0), Value::integer(dealer.Sirano()), Value::integer(0), Value::real(0), Value::real(0),
+                Value::real(0), Value::integer(rep.Sirano()), Value::integer(0), Value::real(0), Value::real(0),
                 Value::real(0)};
     }
 
@@ -108,6 +111,7 @@ private slots:
         shared = std::make_unique<TestStore>();
         one = std::make_unique<DistributorFixture>(*shared);
         two = std::make_unique<DistributorFixture>(*shared);
+        rep = one->repSession(kRep, 1001);
         dealer = one->session(kDealer);
     }
 
@@ -170,10 +174,13 @@ private slots:
         });
         std::optional<wire::Response> slowAnswer;
         const quint16 slowPort = slow.server().port();
+        const QList<QSslCertificate> trusted = slow.server().certificateChain();
         const QList<Value> args = orderArgs();
-        QThread *caller = QThread::create([&slowAnswer, slowPort, args] {
+        QThread *caller = QThread::create([&slowAnswer, slowPort, trusted, args] {
             wire::RpcClient c;
+            c.setTrustedCertificates(trusted);
             c.connectTo(u"127.0.0.1"_s, slowPort, 5000);
+            c.open({kDealer, u"BAYI"_s, u"1234"_s}, 30000);
             slowAnswer = c.call(DistributorFixture::request(u"SiparisKaydet"_s, args), 30000);
         });
         caller->start();

@@ -1,7 +1,8 @@
 // The application server under hostile load, over real sockets: idle and
 // slow connections by the thousand must not keep a dealer out, oversized
-// requests are refused from their header without being buffered, and the
-// caps on connections and sign-ins refuse with their error answer.
+// requests are refused from their header without being buffered, the caps
+// on connections and sign-ins refuse with their error answer, and a
+// handshake that never ends is closed.
 
 #include "fixture.h"
 
@@ -9,8 +10,8 @@
 #include <wire/message.h>
 
 #include <QFile>
+#include <QSslSocket>
 #include <QtEndian>
-#include <QTcpSocket>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -86,7 +87,7 @@ wire::Request request(const QString &method, const QList<Value> &inputs)
 }
 
 // the first frame the server sends on this connection, read with a deadline
-std::optional<wire::Frame> firstFrame(QTcpSocket &socket)
+std::optional<wire::Frame> firstFrame(QAbstractSocket &socket)
 {
     wire::FrameReader reader;
     QDeadlineTimer deadline(kCallMs);
@@ -117,20 +118,22 @@ private slots:
 
     void dealerServedAmongIdleAndSlowConnections()
     {
-        DistributorFixture f;
+        // the handshake deadline has its own test: here they are only held
+        DistributorFixture f([](distributor::DistributorOptions &o) { o.limits.handshakeTimeoutMs = 600'000; });
         const quint16 port = f.server().port();
         Sockets sockets;
         // 1 000 silent connections from 20 addresses, within the per-address cap
         for (int i = 0; i < 1000; ++i)
             QVERIFY(sockets.open(u"127.0.1.%1"_s.arg(1 + i / 50), port) >= 0);
-        // 100 senders that have begun a request and go on a byte at a time
+        // 100 senders that have begun a handshake and go on a byte at a time:
+        // a TLS record header announcing 1 000 bytes, then the bytes
         std::vector<int> slow;
         for (int i = 0; i < 100; ++i) {
             const int fd = sockets.open(u"127.0.2.%1"_s.arg(1 + i / 25), port);
             QVERIFY(fd >= 0);
             slow.push_back(fd);
         }
-        const QByteArray trickle = wire::encodeFrame(wire::frame::kRequest, QByteArray(1000, 'x'));
+        const QByteArray trickle = QByteArray("\x16\x03\x01\x03\xe8", 5) + QByteArray(1000, 'x');
         std::atomic<bool> stop{false};
         std::thread sender([&] {
             for (int at = 0; !stop && at < trickle.size(); ++at) {
@@ -141,30 +144,29 @@ private slots:
             }
         });
         // all of them are in: the server holds them while it serves the dealer
-        QTRY_COMPARE_WITH_TIMEOUT(f.server().connectionCount(), 1101, 10000);
+        // (each begins a TLS handshake, slow under the sanitizers)
+        QTRY_COMPARE_WITH_TIMEOUT(f.server().connectionCount(), 1101, 60000);
 
-        wire::RpcClient dealer;
-        dealer.connectTo(u"127.0.0.1"_s, port, kCallMs);
-        const wire::Response signIn = dealer.call(request(u"BuyukGetir"_s, {Value::string(kDealer)}), kCallMs);
+        const std::unique_ptr<wire::RpcClient> dealer = f.signIn(kDealer);
+        const wire::Response signIn = dealer->call(request(u"BuyukGetir"_s, {Value::string(kDealer)}), kCallMs);
         QVERIFY2(signIn.ok, qPrintable(signIn.error));
         const wire::TSonucBilgisi session = *wire::unmarshal<wire::TSonucBilgisi>(signIn.at(1)->bytes());
-        const wire::Response search = dealer.call(
+        const wire::Response search = dealer->call(
             request(u"StokAraGetirBelvo"_s, {Value::string(u"FREN"_s), DistributorFixture::object(session)}), kCallMs);
         QVERIFY2(search.ok, qPrintable(search.error));
         QVERIFY(wire::Table::fromPacket(search.at(2)->bytes()).rowCount() > 0);
         for (int i = 0; i < 20; ++i)
-            QVERIFY(dealer.call(request(u"EnVer"_s, {Value::integer(i + 1)}), kCallMs).ok);
+            QVERIFY(dealer->call(request(u"EnVer"_s, {Value::integer(i + 1)}), kCallMs).ok);
         QCOMPARE(f.server().connectionCount(), 1102);
 
-        // an address at its cap is refused with the error answer, not left hanging
-        QTcpSocket crowded;
-        crowded.bind(QHostAddress(u"127.0.1.1"_s));
+        // an address at its cap is refused with the error answer after the
+        // handshake, not left hanging
         for (int i = 0; i < 14; ++i)
             QVERIFY(sockets.open(u"127.0.1.1"_s, port) >= 0);
         QTRY_COMPARE(f.server().connectionCount(), 1116);
-        crowded.connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(crowded.waitForConnected(kCallMs));
-        const std::optional<wire::Frame> refusal = firstFrame(crowded);
+        const std::unique_ptr<QSslSocket> crowded = f.tlsSocket(QHostAddress(u"127.0.1.1"_s));
+        QVERIFY(crowded->isEncrypted());
+        const std::optional<wire::Frame> refusal = firstFrame(*crowded);
         QVERIFY(refusal);
         QCOMPARE(refusal->type, wire::frame::kError);
         QCOMPARE(wire::decodeResponse(refusal->type, refusal->payload).error,
@@ -181,11 +183,15 @@ private slots:
         for (int i = 0; i < 49; ++i)
             QVERIFY(sockets.open(u"127.0.3.%1"_s.arg(1 + i / 10), f.server().port()) >= 0);
         QTRY_COMPARE(f.server().connectionCount(), 50);
-        wire::RpcClient late;
-        late.connectTo(u"127.0.0.1"_s, f.server().port(), kCallMs);
-        const wire::Response r = late.call(request(u"EnVer"_s, {Value::integer(1)}), kCallMs);
-        QVERIFY(!r.ok);
-        QCOMPARE(r.error, u"Sunucu şu anda çok yoğun (en fazla 50 bağlantı); lütfen biraz sonra tekrar deneyin."_s);
+        // the refusal is the answer to the opening, and says not to retry at once
+        try {
+            f.connect({kDealer, u"BAYI"_s, u"1234"_s});
+            QFAIL("a connection over the cap must be refused");
+        } catch (const wire::WireError &e) {
+            QVERIFY(e.isLasting());
+            QCOMPARE(e.message(),
+                     u"Sunucu şu anda çok yoğun (en fazla 50 bağlantı); lütfen biraz sonra tekrar deneyin."_s);
+        }
         // the connections already in are served as before
         QVERIFY(f.call(u"EnVer"_s, {Value::integer(1)}).ok);
     }
@@ -200,17 +206,16 @@ private slots:
         const quint32 announced = 256u << 20;
         qToLittleEndian(announced, header.data() + 4);
         for (int i = 0; i < 4; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, f.server().port());
-            QVERIFY(socket.waitForConnected(kCallMs));
-            socket.write(header);
+            const std::unique_ptr<QSslSocket> socket = f.tlsSocket();
+            QVERIFY(socket->isEncrypted());
+            socket->write(header);
             // the payload keeps coming while the refusal is on its way
             const QByteArray piece(1 << 20, 'p');
-            for (int mb = 0; mb < 8 && socket.state() == QAbstractSocket::ConnectedState; ++mb) {
-                socket.write(piece);
-                while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {}
+            for (int mb = 0; mb < 8 && socket->state() == QAbstractSocket::ConnectedState; ++mb) {
+                socket->write(piece);
+                while (wire::tls::unsentBytes(*socket) > 0 && socket->waitForBytesWritten(1000)) {}
             }
-            const std::optional<wire::Frame> f = firstFrame(socket);
+            const std::optional<wire::Frame> f = firstFrame(*socket);
             QVERIFY(f);
             QCOMPARE(wire::decodeResponse(f->type, f->payload).error,
                      u"İleti çok büyük: 268435456 bayt (sınır 1048576)."_s);
@@ -231,15 +236,34 @@ private slots:
                  u"Bu adresten çok sık istek geldi (dakikada en fazla 30); lütfen biraz sonra tekrar deneyin."_s);
         // other calls of the same address, and sign-ins of other addresses, go on
         QVERIFY(f.call(u"EnVer"_s, {Value::integer(1)}).ok);
-        QTcpSocket other;
-        other.bind(QHostAddress(u"127.0.4.1"_s));
-        other.connectToHost(QHostAddress::LocalHost, f.server().port());
-        QVERIFY(other.waitForConnected(kCallMs));
-        other.write(wire::encodeFrame(wire::frame::kRequest,
-                                      wire::encodeRequest(request(u"BuyukGetir"_s, {Value::string(kDealer)}))));
-        const std::optional<wire::Frame> answer = firstFrame(other);
+        const std::unique_ptr<QSslSocket> other = f.tlsSocket(QHostAddress(u"127.0.4.1"_s));
+        QVERIFY(other->isEncrypted());
+        other->write(wire::encodeFrame(wire::frame::kOpening, wire::encodeOpening({kDealer, {}, {}})));
+        const std::optional<wire::Frame> opened = firstFrame(*other);
+        QVERIFY(opened);
+        QCOMPARE(opened->type, wire::frame::kOpened);
+        other->write(wire::encodeFrame(wire::frame::kRequest,
+                                       wire::encodeRequest(request(u"BuyukGetir"_s, {Value::string(kDealer)}))));
+        const std::optional<wire::Frame> answer = firstFrame(*other);
         QVERIFY(answer);
         QCOMPARE(answer->type, wire::frame::kResult);
+    }
+
+    // A connection that never finishes its handshake holds no place for
+    // long: it is closed at the handshake deadline, without a word.
+    void handshakeNotDoneInTimeIsClosed()
+    {
+        DistributorFixture f([](distributor::DistributorOptions &o) { o.limits.handshakeTimeoutMs = 1000; });
+        QCOMPARE(f.server().connectionCount(), 1);
+        Sockets sockets;
+        const int silent = sockets.open(u"127.0.5.1"_s, f.server().port());
+        const int slow = sockets.open(u"127.0.5.2"_s, f.server().port());
+        QVERIFY(silent >= 0 && slow >= 0);
+        QVERIFY(Sockets::send(slow, QByteArray("\x16\x03\x01\x03\xe8", 5)));
+        QTRY_COMPARE_WITH_TIMEOUT(f.server().connectionCount(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server().connectionCount(), 1, 5000);
+        // the signed-in dealer is served as before
+        QVERIFY(f.call(u"EnVer"_s, {Value::integer(1)}).ok);
     }
 };
 

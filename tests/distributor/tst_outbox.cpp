@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 
+#include <distributor/passwords.h>
+
 #include <distributor/webserver.h>
 
 #include <QFile>
@@ -98,8 +100,12 @@ private slots:
 
         QVERIFY(q.next());
         QCOMPARE(q.text(u"YONTEM"), u"MailGonserCari"_s);
-        // the password change request carries the wanted password
-        QVERIFY(q.text(u"GOVDE").contains(u"Şifre: YENI1234\n"_s));
+        // the password change request carries the wanted password, as the
+        // hash the store would keep
+        const QString request = q.text(u"GOVDE");
+        QVERIFY(!request.contains(u"YENI1234"_s));
+        const QString kept = request.section(u"Şifre: "_s, 1).section(u'\n', 0, 0);
+        QVERIFY2(distributor::passwords::verify(u"YENI1234"_s, kept), qPrintable(kept));
 
         const QString outbox = distributor::outboxText(f->server().store(), 50);
         QVERIFY(outbox.indexOf(u"Konu:   Fiyat sorusu"_s) < outbox.indexOf(u"Konu: Şifre Değiştirme İsteği"_s));
@@ -164,7 +170,7 @@ private slots:
         QVERIFY(postForm(f->server().webPort(), "id=VARKO-DEMO-BAYI&firma=Deneme").contains(u"çok sık"_s));
         QCOMPARE(outboxSize(*f), 3);
 
-        QVERIFY(f->call(u"MailGonserCari"_s, mailOf(kDealer3, u"Konu"_s, kForm)).ok);
+        QVERIFY(f->callAs(kDealer3, u"MailGonserCari"_s, mailOf(kDealer3, u"Konu"_s, kForm)).ok);
         QCOMPARE(outboxSize(*f), 4);
     }
 
@@ -184,8 +190,10 @@ private slots:
         QFETCH(QString, device);
         QFETCH(int, carino);
         QFETCH(QString, firm);
-        const Value v = f->result(u"MobilCariBilgisiGetir"_s, {Value::integer(0), Value::string(device)});
-        const wire::TMobilCariBilgisi card = *wire::unmarshal<wire::TMobilCariBilgisi>(v.bytes());
+        // (each workstation asks for its own card)
+        const wire::Response r = f->callAs(device, u"MobilCariBilgisiGetir"_s, {Value::integer(0), Value::string(device)});
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const wire::TMobilCariBilgisi card = *wire::unmarshal<wire::TMobilCariBilgisi>(r.at(2)->bytes());
         QCOMPARE(card.CARINO(), carino);
         QVERIFY2(card.CARIADI().startsWith(firm), qPrintable(card.CARIADI()));
         QVERIFY(!card.KULLANICIADI().isEmpty());

@@ -11,6 +11,8 @@
 
 #include <distributor/stopsignals.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
@@ -34,6 +36,7 @@ int serve(int argc, char **argv)
     distributor::DistributorOptions o;
     o.port = 0;
     o.webPort = 0;
+    o.webTlsPort = 0;
     o.dataFolder = QString::fromLocal8Bit(argv[2]);
     if (argc >= 4)
         o.store = QString::fromLocal8Bit(argv[3]);
@@ -117,13 +120,15 @@ private slots:
         {
             // a store with two more selected lines in the dealer's basket
             DistributorFixture prepare(shared);
+            // lines at a price of the test's choosing: the representative's
+            const wire::TSonucBilgisi rep = prepare.repSession(kRep, 1001);
             dealer = prepare.session(kDealer);
             Query q(prepare.server().store().database(), u"SELECT STOKNO, BARKOD FROM STOK ORDER BY STOKNO LIMIT 2"_s);
             q.exec();
             while (q.next()) {
-                const QList<Value> add{DistributorFixture::object(dealer), Value::integer(1001), Value::integer(q.intValue(0)),
+                const QList<Value> add{DistributorFixture::object(rep), Value::integer(1001), Value::integer(q.intValue(0)),
                                        Value::string(q.text(1)), Value::string(u"ad"_s), Value::real(2), Value::real(20),
-                                       Value::real(10), Value::real(0), Value::integer(dealer.Sirano()), Value::integer(0),
+                                       Value::real(10), Value::real(0), Value::integer(rep.Sirano()), Value::integer(0),
                                        Value::real(0), Value::real(0), Value::real(0)};
                 QVERIFY(prepare.call(u"SepetEkle2"_s, add).ok);
             }
@@ -149,10 +154,16 @@ private slots:
 
         std::optional<wire::Response> answer;
         QString failure;
+        // the child serves with the certificate of the data folder
+        QFile certificate(QDir(shared.folder()).filePath(QString::fromUtf16(distributor::kCertificateFileName)));
+        QVERIFY(certificate.open(QIODevice::ReadOnly));
+        const QList<QSslCertificate> trusted = QSslCertificate::fromData(certificate.readAll());
         std::thread caller([&] {
             try {
                 wire::RpcClient client;
+                client.setTrustedCertificates(trusted);
                 client.connectTo(u"127.0.0.1"_s, port, 5000);
+                client.open({kDealer, u"BAYI"_s, u"1234"_s}, 20000);
                 answer = client.call(DistributorFixture::request(u"SiparisKaydet"_s, order), 20000);
             } catch (const wire::WireError &e) {
                 failure = e.message();

@@ -146,9 +146,18 @@ private:
         QByteArray body;
     };
 
-    Reply get(const QString &pathAndQuery, const QByteArray &postBody = {})
+    QByteArray location; // of the last answer
+
+    // over HTTPS when `secure`, trusting the distributor's certificate;
+    // redirects are not followed
+    Reply get(const QString &pathAndQuery, const QByteArray &postBody = {}, bool secure = false)
     {
-        QNetworkRequest request(QUrl(u"http://127.0.0.1:%1%2"_s.arg(f->server().webPort()).arg(pathAndQuery)));
+        QNetworkRequest request(QUrl(u"%1://127.0.0.1:%2%3"_s.arg(secure ? u"https"_s : u"http"_s)
+                                         .arg(secure ? f->server().webTlsPort() : f->server().webPort())
+                                         .arg(pathAndQuery)));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (secure)
+            request.setSslConfiguration(wire::tls::clientConfiguration(f->server().certificateChain()));
         QNetworkReply *reply = nullptr;
         if (postBody.isNull()) {
             reply = nam.get(request);
@@ -163,6 +172,7 @@ private:
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         r.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         r.body = reply->readAll();
+        location = reply->rawHeader("Location");
         reply->deleteLater();
         return r;
     }
@@ -251,14 +261,18 @@ private slots:
         q.addQueryItem(u"sube"_s, u"MERKEZ"_s);
         q.addQueryItem(u"firmasi"_s, u"Özgür Oto <Şti.>"_s);
         q.addQueryItem(u"bakiye"_s, u"12.345,67"_s);
-        const Reply r = get(u"/velkart.html?"_s + q.toString(QUrl::FullyEncoded));
+        const QString page = u"/velkart.html?"_s + q.toString(QUrl::FullyEncoded);
+        // card numbers are typed there: over plain HTTP it sends the browser to HTTPS
+        QCOMPARE(get(page).status, 301);
+        QCOMPARE(QString::fromUtf8(location), u"https://127.0.0.1:%1"_s.arg(f->server().webTlsPort()) + page);
+        const Reply r = get(page, {}, true);
         QCOMPARE(r.status, 200);
         QCOMPARE(r.contentType, QByteArray("text/html; charset=utf-8"));
-        const QString page = QString::fromUtf8(r.body);
-        QVERIFY(page.contains(u"<td id=\"carino\">1001</td>"_s));
-        QVERIFY(page.contains(u"<td id=\"sube\">MERKEZ</td>"_s));
-        QVERIFY(page.contains(u"<td id=\"firmasi\">Özgür Oto &lt;Şti.&gt;</td>"_s));
-        QVERIFY(page.contains(u"<td id=\"bakiye\">12.345,67</td>"_s));
+        const QString html = QString::fromUtf8(r.body);
+        QVERIFY(html.contains(u"<td id=\"carino\">1001</td>"_s));
+        QVERIFY(html.contains(u"<td id=\"sube\">MERKEZ</td>"_s));
+        QVERIFY(html.contains(u"<td id=\"firmasi\">Özgür Oto &lt;Şti.&gt;</td>"_s));
+        QVERIFY(html.contains(u"<td id=\"bakiye\">12.345,67</td>"_s));
     }
 
     void requestFormIsShownAndKept()
@@ -409,7 +423,8 @@ private slots:
             return http.answer().first;
         };
         QCOMPARE(post(), 200);
-        QList<Value> mail{Value::string(u"WD-ORAN"_s), Value::string(u"Konu"_s)};
+        // sent from the signed-in dealer's own workstation
+        QList<Value> mail{Value::string(kDealer), Value::string(u"Konu"_s)};
         for (int i = 0; i < 14; ++i)
             mail << Value::string(QString());
         QVERIFY(limited->call(u"MailGonserCari"_s, mail).ok);

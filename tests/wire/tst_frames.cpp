@@ -1,6 +1,7 @@
 #include <wire/bytes.h>
 #include <wire/frame.h>
 #include <wire/message.h>
+#include <wire/opening.h>
 #include <wire/wireerror.h>
 
 #include <QTest>
@@ -46,6 +47,9 @@ private slots:
     void malformedRequest_data();
     void malformedRequest();
     void malformedResponse();
+    void openingKeepsWhatTheUserTyped();
+    void malformedOpening_data();
+    void malformedOpening();
 };
 
 void TestFrames::byteByByte()
@@ -135,7 +139,7 @@ void TestFrames::badHeader_data()
     QTest::newRow("version 0") << header('V', 'B', 0, frame::kRequest, 0);
     QTest::newRow("version 2") << header('V', 'B', 2, frame::kRequest, 0);
     QTest::newRow("type 0") << header('V', 'B', 1, 0, 0);
-    QTest::newRow("type 4") << header('V', 'B', 1, 4, 0);
+    QTest::newRow("type 6") << header('V', 'B', 1, 6, 0);
     QTest::newRow("type 255") << header('V', 'B', 1, 255, 0);
     QTest::newRow("HTTP request") << QByteArray("GET / HTTP/1.1\r\n\r\n");
 }
@@ -224,6 +228,49 @@ void TestFrames::malformedResponse()
     QVERIFY_THROWS_EXCEPTION(WireError, decodeResponse(frame::kResult, good + "x"));
     QVERIFY_THROWS_EXCEPTION(WireError, decodeResponse(frame::kError, QByteArray("\x05\0\0\0ab", 6)));
     QVERIFY_THROWS_EXCEPTION(WireError, decodeResponse(0, good));
+}
+
+void TestFrames::openingKeepsWhatTheUserTyped()
+{
+    const Opening o{u"WD-WCC4N0KX1234"_s, u"ŞÜKRÜ"_s, u" 1ç2 "_s};
+    const QByteArray bytes = encodeOpening(o);
+    const Opening back = decodeOpening(bytes);
+    QCOMPARE(back.device, o.device);
+    QCOMPARE(back.user, o.user);
+    QCOMPARE(back.password, o.password); // blanks and all
+    // format byte, then three text32
+    QCOMPARE(bytes.at(0), '\x01');
+    QCOMPARE(bytes.size(), 1 + 4 + 15 + 4 + 8 + 4 + 6);
+    QCOMPARE(decodeOpened(encodeOpened(true)), true);
+    QCOMPARE(decodeOpened(encodeOpened(false)), false);
+    // nothing before a sign-in
+    QCOMPARE(decodeOpening(encodeOpening({u"WD-1"_s, {}, {}})).user, QString());
+}
+
+void TestFrames::malformedOpening_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    const QByteArray good = encodeOpening({u"WD-1"_s, u"BAYI"_s, u"1234"_s});
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("another format") << QByteArray(1, '\x02') + good.mid(1);
+    QTest::newRow("truncated in the password") << good.left(good.size() - 1);
+    QTest::newRow("trailing bytes") << good + "x";
+    QTest::newRow("password of 257 bytes") << encodeOpening({u"WD-1"_s, u"BAYI"_s, QString(257, u'9')});
+    QTest::newRow("user name not UTF-8") << [] {
+        QByteArray out;
+        ByteWriter w(out);
+        w.u8(1);
+        w.text32(u"WD-1"_s);
+        w.blob32(QByteArray("\xc3\x28"));
+        w.text32(u"1234"_s);
+        return out;
+    }();
+}
+
+void TestFrames::malformedOpening()
+{
+    QFETCH(QByteArray, payload);
+    QVERIFY_THROWS_EXCEPTION(WireError, decodeOpening(payload));
 }
 
 QTEST_GUILESS_MAIN(TestFrames)

@@ -39,18 +39,19 @@ public:
     explicit AccountFixture(const QString &device = u"VARKO-DEMO-BAYI"_s)
     {
         connectionretry::setPauseMs(1);
-        m_rpc = new wire::RpcServer([this](const wire::Request &r) {
+        m_rpc = new wire::RpcServer([this](const wire::Request &r, wire::Caller &caller) {
             Alter alter;
             {
                 QMutexLocker lock(&m_mutex);
                 m_requests << r;
                 alter = m_alter;
             }
-            wire::Response answer = server().service().handle(r);
+            wire::Response answer = server().service().handle(r, &caller);
             if (alter)
                 alter(r, answer);
             return answer;
         });
+        speakAsDistributor(*m_rpc);
         m_rpc->moveToThread(&m_network);
         m_network.start();
         wire::runOnThreadAndWait(

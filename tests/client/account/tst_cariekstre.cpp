@@ -111,8 +111,12 @@ private:
         m_f->statement->grid()->setFocusedRecord(record);
         m_f->statement->H1Click();
     }
+    // A customer of the test's making, worked by his representative: the
+    // demo dealer acts for his own account only.
     void useFixtureCustomer(const QList<Line> &lines, QList<int> *ids = nullptr)
     {
+        m_f.reset();
+        m_f = std::make_unique<AccountFixture>(u"VARKO-DEMO-TEMSILCI"_s);
         m_f->addCustomer(kFixtureCustomer, u"Deneme Oto Yedek Parça"_s);
         int day = lines.size() + 1;
         for (const Line &l : lines) {
@@ -433,6 +437,8 @@ private slots:
             QVERIFY(first.open(QIODevice::ReadOnly));
             QVERIFY(first.readAll().startsWith("%PDF"));
             first.close();
+            // a card receipt is the user's alone (the owner's, group's and others' bits)
+            QCOMPARE(first.permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             // something else in its place: the next download must not leave it
             QVERIFY(first.open(QIODevice::WriteOnly | QIODevice::Truncate));
             first.write("not a receipt");

@@ -13,6 +13,7 @@
 #include "client/app/texts.h"
 #include "client/orders/tonaysip.h"
 #include "client/server/webaddresses.h"
+#include "wire/tls.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,10 +75,13 @@ private:
     QString m_path;
 };
 
-QByteArray fetch(const QUrl &url)
+// over HTTPS trusting the reference distributor's certificate
+QByteArray fetch(const QUrl &url, const QList<QSslCertificate> &trusted)
 {
     QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setSslConfiguration(wire::tls::clientConfiguration(trusted));
+    QNetworkReply *reply = manager.get(request);
     QSignalSpy done(reply, &QNetworkReply::finished);
     done.wait(10000);
     const QByteArray body = reply->readAll();
@@ -122,6 +126,7 @@ private slots:
     {
         m_f.reset();
         qunsetenv("VARKO_WEB");
+        qunsetenv("VARKO_ODEME");
         adresler::GenelAdresleriKullan();
     }
 
@@ -160,10 +165,14 @@ private slots:
     }
 
     // customer 1234 with Turkish letters and "&" in its name: the browser
-    // gets the whole address, and the page it opens shows the right name
+    // gets the whole address, and the page it opens over HTTPS shows the
+    // right name. The customer is the demo representative's.
     void browserReceivesTheEncodedAddress()
     {
         StandInBrowser browser;
+        useDevice(u"VARKO-DEMO-TEMSILCI"_s);
+        qputenv("VARKO_ODEME", "https://127.0.0.1:" + QByteArray::number(m_f->server().webTlsPort()) + '/');
+        adresler::GenelAdresleriKullan();
         m_f->addCustomer(1234, kCustomerName);
         m_f->addMovement(1234, 45000, 1, u"FTR1"_s, 1234.56, 0);
         m_f->session().sbilgi().setCARINO(1234);
@@ -173,9 +182,9 @@ private slots:
         const QStringList args = browser.arguments();
         QCOMPARE(args.size(), 2);
         QCOMPARE(args[0], u"--start-maximized"_s);
-        const QString expected = u"http://127.0.0.1:%1/velkart.html?carino=1234&sube=MERKEZ&firmasi="
+        const QString expected = u"https://127.0.0.1:%1/velkart.html?carino=1234&sube=MERKEZ&firmasi="
                                  "%C3%87a%C4%9Fr%C4%B1%20%26%20%C5%9E%C3%BCkr%C3%BC%20Oto%20%232%20%2B%20Yedek%20"
-                                 "Par%C3%A7a&bakiye=1.234%2C56"_s.arg(m_f->server().webPort());
+                                 "Par%C3%A7a&bakiye=1.234%2C56"_s.arg(m_f->server().webTlsPort());
         QCOMPARE(args[1], expected);
         QCOMPARE(m_f->payment->lastAddress(), expected);
         QVERIFY(m_f->payment->status()->text().endsWith(u"1.234,56"_s));
@@ -184,7 +193,8 @@ private slots:
         QCOMPARE(m_f->requests(u"CariDurumVer"_s).at(0).params.at(0).value.toInteger(), 1234);
 
         // the reference web server serves that address and reads the same values back
-        const QString page = QString::fromUtf8(fetch(QUrl(args[1], QUrl::StrictMode)));
+        const QString page =
+            QString::fromUtf8(fetch(QUrl(args[1], QUrl::StrictMode), m_f->server().certificateChain()));
         QVERIFY2(page.contains(u"<td id=\"firmasi\">"_s + kCustomerName.toHtmlEscaped() + u"</td>"_s), qPrintable(page));
         QVERIFY(page.contains(u"<td id=\"bakiye\">1.234,56</td>"_s));
         QVERIFY(page.contains(u"<td id=\"sube\">MERKEZ</td>"_s));

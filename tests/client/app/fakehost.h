@@ -53,6 +53,8 @@ public:
     {
         m_session.bagc().setHostName(QStringLiteral("127.0.0.1"));
         m_session.bagc().setPort(port);
+        // signed in as the record's user, as after the sign-in window
+        m_session.bagc().setCredentials(record.BILGISAYARID(), record.ADI(), record.SIFRE());
         m_session.sbilgi() = record;
     }
 

@@ -24,7 +24,7 @@ public:
 
     RecordingFixture()
     {
-        m_rpc = new wire::RpcServer([this](const wire::Request &r) {
+        m_rpc = new wire::RpcServer([this](const wire::Request &r, wire::Caller &caller) {
             Rewrite rewrite;
             int delay = 0;
             {
@@ -35,9 +35,10 @@ public:
             }
             if (delay > 0)
                 QThread::msleep(ulong(delay));
-            wire::Response answer = server().service().handle(r);
+            wire::Response answer = server().service().handle(r, &caller);
             return rewrite ? rewrite(r, std::move(answer)) : answer;
         });
+        speakAsDistributor(*m_rpc);
         m_rpc->moveToThread(&m_network);
         m_network.start();
         QMetaObject::invokeMethod(

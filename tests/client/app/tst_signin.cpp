@@ -5,10 +5,13 @@
 #include "client/app/session.h"
 #include "client/app/texts.h"
 #include "client/server/serverconnection.h"
+#include "distributor/certificate.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -109,6 +112,15 @@ private slots:
         QVERIFY(ini.contains(u"isim=BAYI"_s));
         QVERIFY(ini.contains(u"sifre=1234"_s));
         QVERIFY(ini.contains(u"hatırla=1"_s));
+        // the password is in it: the user's alone, in a folder of his alone
+        constexpr int kMode = 0x7077; // the owner's, the group's and others' bits
+        QCOMPARE(QFile::permissions(Tgirisform::settingsFile()) & kMode,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFileInfo(QFileInfo(Tgirisform::settingsFile()).path()).permissions() & kMode,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // the connection the windows clone proves what the user typed
+        QCOMPARE(w.bagc.credentialUser(), u"BAYI"_s);
+        QCOMPARE(w.bagc.credentialDevice(), u"VARKO-DEMO-BAYI"_s);
 
         // the next start fills both fields from the file
         Window again;
@@ -233,6 +245,56 @@ private slots:
         QCOMPARE(m_fixture->shown.last().text, u"Bağlantı Kurulamadı !"_s);
         QCOMPARE(m_fixture->shown.last().caption, u"Hata"_s);
         QTRY_VERIFY(w.giris()->isEnabled());
+    }
+
+    // Five wrong passwords, then the device waits, the right password
+    // too: the user reads why once, and no further attempts follow.
+    void repeatedWrongPasswordsAreThrottled()
+    {
+        SignInFixture::useDevice("VARKO-DEMO-BAYI");
+        Window w;
+        for (int i = 0; i < 5; ++i) {
+            w.type(u"BAYI"_s, u"000%1"_s.arg(i));
+            w.signIn(*m_fixture);
+        }
+        QCOMPARE(m_fixture->texts(), QStringList(5, kHatali));
+        m_fixture->shown.clear();
+        w.type(u"BAYI"_s, u"1234"_s);
+        w.giris()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->shown.size(), 2, 20000);
+        QCOMPARE(m_fixture->texts(),
+                 (QStringList{u"Bu bilgisayardan çok fazla hatalı giriş denemesi yapıldı; lütfen 5 dakika sonra tekrar "
+                              "deneyin."_s,
+                              u"Bağlantı Kurulamadı !"_s}));
+        QVERIFY(m_fixture->shown.first().plain);
+        QVERIFY(w.form->result() != QDialog::Accepted);
+        QTRY_VERIFY(w.giris()->isEnabled());
+    }
+
+    // A server with another certificate is not the distributor: the
+    // password never reaches it, and the user reads why.
+    void serverWithAnotherCertificateIsRefused()
+    {
+        SignInFixture::useDevice("VARKO-DEMO-BAYI");
+        QTemporaryDir dir;
+        QFile other(dir.filePath(u"other.crt"_s));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(distributor::makeSelfSignedCertificate(u"Başka sunucu"_s, {u"localhost"_s},
+                                                           {QHostAddress(QHostAddress::LocalHost)})
+                        .certificate);
+        other.close();
+        qputenv("VARKO_SUNUCU_SERTIFIKASI", QFile::encodeName(other.fileName()));
+
+        Window w;
+        w.type(u"BAYI"_s, u"1234"_s);
+        w.giris()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->shown.size(), 2, 20000);
+        QCOMPARE(m_fixture->texts().constFirst(),
+                 u"127.0.0.1:%1 sunucusunun kimliği doğrulanamadı (sertifika bu programın tanıdığı sertifika değil); "
+                 "güvenli olmayan bağlantı kurulmadı."_s.arg(m_fixture->server().port()));
+        QCOMPARE(m_fixture->texts().constLast(), u"Bağlantı Kurulamadı !"_s);
+        QVERIFY(w.form->result() != QDialog::Accepted);
+        QCOMPARE(w.sbilgi.ADI(), QString());
     }
 
     void noExternalAddressIsReported()

@@ -319,7 +319,9 @@ private slots:
     // campaigns gets none
     void campaignListSendsTheUserType()
     {
-        m_f->host->session().sbilgi().setMusteriTipi(4);
+        m_f.reset(); // its ending clears what the next one sets up
+        m_f = std::make_unique<ShopFixture>(u"VARKO-DEMO-BAYI4"_s);
+        QCOMPARE(m_f->host->session().sbilgi().MusteriTipi(), 4);
         QVERIFY(m_f->showAndWait(m_f->kampanyalar, PageHost::CampaignStocks));
         const QList<wire::Request> sent = m_f->fixture.requests(u"KampanyaliVer2"_s);
         QCOMPARE(sent.size(), 1);

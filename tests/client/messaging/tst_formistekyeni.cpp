@@ -52,6 +52,7 @@ private slots:
         distributor::DistributorOptions o;
         o.port = 0;
         o.webPort = 0;
+        o.webTlsPort = 0;
         o.dataFolder = data.path();
         distributor::Distributor server(o);
         QString error;

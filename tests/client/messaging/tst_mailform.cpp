@@ -365,6 +365,7 @@ private:
         s->bagc().setHostName(u"127.0.0.1"_s);
         s->bagc().setPort(m_fixture->port());
         s->sbilgi() = m_fixture->sessionOf(device);
+        SignInFixture::signInWith(s->bagc(), s->sbilgi());
         return s;
     }
     wire::TMobilCariBilgisi cardOf(const QString &device)
@@ -372,6 +373,8 @@ private:
         ServerConnection c;
         c.setHostName(u"127.0.0.1"_s);
         c.setPort(m_fixture->port());
+        // the card answers the workstation's own signed-in connection only
+        SignInFixture::signInWith(c, m_fixture->sessionOf(device));
         c.open();
         TServerMethods1Client proxy(&c);
         const wire::TMobilCariBilgisi card = proxy.MobilCariBilgisiGetir(0, device).value_or(wire::TMobilCariBilgisi());

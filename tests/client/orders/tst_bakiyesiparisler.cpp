@@ -336,7 +336,7 @@ private slots:
         const QList<wire::Request> asked = m_fixture->requests(u"SiparisAytintisiDip"_s);
         QVERIFY2(asked.size() <= 3, qPrintable(QString::number(asked.size())));
         QCOMPARE(asked.last().params.at(1).value.toInteger(), d.value(last, u"IDNO").toInt());
-        auto c = m_fixture->connection();
+        auto c = m_fixture->connection(b.bilgi);
         c->open();
         TServerMethods1Client proxy(c.get());
         const auto expected = proxy.SiparisAytintisiDip(0, d.value(last, u"IDNO").toInt());

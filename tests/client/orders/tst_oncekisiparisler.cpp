@@ -186,7 +186,7 @@ private slots:
         QVERIFY2(partly > 0, "the demo dealer has no partly delivered line");
         const int record = onceki.locate(u"IDNO", partly);
         QVERIFY(record >= 0);
-        auto c = m_f->server.connection();
+        auto c = m_f->server.connection(m_f->bilgi);
         c->open();
         TServerMethods1Client proxy(c.get());
         const std::optional<wire::TSiparisDipAyrinti> expected = proxy.SiparisAytintisiDip(0, partly);
@@ -308,7 +308,8 @@ private slots:
         }
         if (!tabShown)
             host.showPage(PageHost::StockList);
-        host.session().sbilgi().setCARINO(1002);
+        // another customer of the same representative
+        host.session().sbilgi().setCARINO(1004);
         host.applyCustomerChange();
         const widgets::DataSet &onceki = page->onceki();
         if (!tabShown) {
@@ -320,8 +321,8 @@ private slots:
         QCOMPARE(loaded.count(), 1);
         QVERIFY(onceki.recordCount() > 0);
         for (int r = 0; r < onceki.recordCount(); ++r)
-            QCOMPARE(onceki.value(r, u"CARINO").toInt(), 1002);
-        QCOMPARE(requestedInteger(m_f->server.requests(u"OncekiSiparisler"_s).last(), 0), 1002);
+            QCOMPARE(onceki.value(r, u"CARINO").toInt(), 1004);
+        QCOMPARE(requestedInteger(m_f->server.requests(u"OncekiSiparisler"_s).last(), 0), 1004);
         QVERIFY(page->grid()->isEnabled());
         QVERIFY(!host.busyIndicator(PageHost::PreviousOrdersLoad)->isRunning());
     }

@@ -188,9 +188,15 @@ private slots:
         QCOMPARE(label(*m_f, u"aratoplaml"_s), para(t));
     }
 
-    // rates typed in the change dialog are not sent: the stored ones stay
+    // Rates typed in the change dialog are not sent: the stored ones stay.
+    // The representative of customer 1001 works the basket: he may set
+    // price and rates, a dealer may not.
     void changeKeepsStoredRates()
     {
+        m_tester.reset();
+        m_f.reset(); // its ending clears what the next one sets up
+        m_f = std::make_unique<PageFixture>(u"VARKO-DEMO-TEMSILCI"_s);
+        m_f->session().sbilgi().setCARINO(1001);
         QVERIFY(showBasket());
         QLineEdit *box = m_f->host->searchBox();
         QSignalSpy searched(m_f->stok, &StockListPage::searchFinished);
@@ -230,6 +236,35 @@ private slots:
         QVERIFY(sepet().locate(u"SIRANO", line) >= 0);
         QCOMPARE(sepet().value(sepet().locate(u"SIRANO", line), u"MIKTAR").toDouble(), 3.0);
         QCOMPARE(sepet().recordCount(), 3);
+    }
+
+    // A dealer's price other than the store's is refused: he reads why,
+    // and the basket shows what the server holds.
+    void dealersOwnPriceIsRefusedAndTheBasketReloaded()
+    {
+        QVERIFY(showBasket());
+        QSignalSpy searched(m_f->stok, &StockListPage::searchFinished);
+        emit m_f->host->searchRequested(u"FREN BALATASI ON"_s);
+        QVERIFY(searched.wait(15000));
+        const widgets::DataSet &stok = m_f->stok->stok();
+        QVERIFY(stok.recordCount() > 0);
+        const double fiyat = stok.value(0, u"FIYAT").toDouble();
+        auto rate = [&](QStringView name) { return stok.value(0, name).toDouble(); };
+        const QVariant linesBefore = sql(*m_f, u"SELECT COUNT(*) FROM SEPET WHERE CARINO = 1001"_s);
+        QSignalSpy loaded(m_f->sepet, &BasketPage::loaded);
+        m_f->sepet->SepeteEkle(stok, 0, 2, wire::round2(fiyat / 1.2), rate(u"IND1"), rate(u"IND2"), rate(u"IND3"),
+                               rate(u"IND4"));
+        QCOMPARE(m_f->texts().size(), 1);
+        QVERIFY2(m_f->texts().constFirst().startsWith(u"Fiyat ya da iskontolar güncel değil"_s),
+                 qPrintable(m_f->texts().constFirst()));
+        QVERIFY(loaded.count() > 0 || loaded.wait(15000));
+        QCOMPARE(sql(*m_f, u"SELECT COUNT(*) FROM SEPET WHERE CARINO = 1001"_s), linesBefore);
+        QCOMPARE(sepet().recordCount(), linesBefore.toInt());
+
+        // at the listed figures the same line goes in
+        m_f->sepet->SepeteEkle(stok, 0, 2, fiyat, rate(u"IND1"), rate(u"IND2"), rate(u"IND3"), rate(u"IND4"));
+        QCOMPARE(m_f->texts().size(), 1);
+        QCOMPARE(sepet().recordCount(), linesBefore.toInt() + 1);
     }
 
     void deleteOneLine_data()

@@ -35,13 +35,14 @@ class DeskFixture : public SignInFixture
 public:
     DeskFixture()
     {
-        m_rpc = new wire::RpcServer([this](const wire::Request &r) {
+        m_rpc = new wire::RpcServer([this](const wire::Request &r, wire::Caller &caller) {
             {
                 QMutexLocker lock(&m_mutex);
                 m_requests << r;
             }
-            return server().service().handle(r);
+            return server().service().handle(r, &caller);
         });
+        speakAsDistributor(*m_rpc);
         m_rpc->moveToThread(&m_network);
         m_network.start();
         wire::runOnThreadAndWait(
@@ -59,12 +60,14 @@ public:
 
     quint16 port() const { return m_port; }
 
-    // a connection to the recording server, closed
-    std::unique_ptr<ServerConnection> connection() const
+    // a connection to the recording server, closed, signed in as the
+    // record's user
+    std::unique_ptr<ServerConnection> connection(const wire::TSonucBilgisi &record) const
     {
         auto c = std::make_unique<ServerConnection>();
         c->setHostName(u"127.0.0.1"_s);
         c->setPort(m_port);
+        signInWith(*c, record);
         return c;
     }
 
@@ -77,6 +80,7 @@ public:
         auto s = std::make_unique<Session>();
         s->bagc().setHostName(u"127.0.0.1"_s);
         s->bagc().setPort(m_port);
+        signInWith(s->bagc(), record);
         s->sbilgi() = record;
         return s;
     }

@@ -30,8 +30,9 @@ double oleDay(const QDate &d)
     return wire::toOleDate(d.startOfDay());
 }
 
-// What the reports must show, worked out from other answers of the
-// server: the customers' previous orders of the range and their lines.
+// What the reports must show, worked out from the store itself (no one
+// user may read every customer's orders): the customers' orders of the
+// range and their lines.
 struct Expected
 {
     int orders = 0;
@@ -43,25 +44,27 @@ struct Expected
 Expected expectedFor(DeskFixture &f, const QList<int> &customers)
 {
     Expected e;
-    auto c = f.connection();
-    c->open();
-    TServerMethods1Client proxy(c.get());
+    const QSqlDatabase db = f.server().store().database();
     for (int carino : customers) {
-        const wire::Table orders = proxy.OncekiSiparisler(carino);
-        for (int r = 0; r < orders.rowCount(); ++r) {
-            const QDate day = wire::fromOleDate(orders.floatValue(r, orders.indexOf(u"TARIH"))).date();
+        distributor::Query orders(db, u"SELECT IDNO, TARIH FROM SIPARIS WHERE CARINO = ?"_s);
+        orders.bind(carino).exec();
+        while (orders.next()) {
+            const QDate day = wire::fromOleDate(orders.realValue(u"TARIH")).date();
             if (day < kFrom || day > kTo)
                 continue;
             ++e.orders;
-            e.amount = wire::round2(e.amount + orders.floatValue(r, orders.indexOf(u"TUTAR")));
-            const wire::Table lines = proxy.SiparisAyrintisi2(carino, orders.intValue(r, orders.indexOf(u"IDNO")));
-            for (int l = 0; l < lines.rowCount(); ++l) {
-                e.quantity += lines.floatValue(l, lines.indexOf(u"MIKTAR"));
-                e.stocks.insert(lines.intValue(l, lines.indexOf(u"STOKNO")));
+            distributor::Query lines(db, u"SELECT TUTAR, MIKTAR, STOKNO FROM SIPARISSATIR WHERE IDNO = ?"_s);
+            lines.bind(orders.intValue(u"IDNO")).exec();
+            double amount = 0;
+            while (lines.next()) {
+                amount += lines.realValue(u"TUTAR");
+                e.quantity += lines.realValue(u"MIKTAR");
+                e.stocks.insert(lines.intValue(u"STOKNO"));
             }
+            // each order's amount as its list shows it, rounded
+            e.amount = wire::round2(e.amount + wire::round2(amount));
         }
     }
-    c->close();
     return e;
 }
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 namespace {
@@ -123,6 +124,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.findChild<QLabel *>(u"cariadilbl"_s)->text(), u"Başkent Fren Sistemleri"_s,
                                   10000);
         QVERIFY(w.findChild<QPushButton *>(u"musteritus"_s)->isVisible());
+        // the rest of the start-up loads end before their server goes, or a
+        // later test would see their connection boxes
+        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, 30000);
     }
 
     void vazgecEndsTheProgram_data()
@@ -150,6 +154,7 @@ private slots:
         } else {
             w.session().bagc().setHostName(u"127.0.0.1"_s);
             w.session().bagc().setPort(m_fixture->port());
+            SignInFixture::signInWith(w.session().bagc(), m_bilgi);
             w.session().sbilgi() = m_bilgi;
             emit w.host().otherCustomerRequested();
         }
@@ -174,7 +179,7 @@ private slots:
     void pipelineCounters()
     {
         // the distributor's own counts, to hold the buttons against
-        auto c = m_fixture->connection();
+        auto c = m_fixture->connection(m_bilgi);
         c->open();
         TServerMethods1Client proxy(c.get());
         const int basket = proxy.SepetSayisi(m_bilgi);
@@ -220,7 +225,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(int, state);
-        auto c = m_fixture->connection();
+        auto c = m_fixture->connection(m_bilgi);
         c->open();
         const wire::Table expected = TServerMethods1Client(c.get()).CariSepetVer(m_bilgi, state);
         c->close();

@@ -6,19 +6,62 @@
 #include "wire/methodcatalogue.h"
 #include "wire/records.h"
 #include "wire/rpcserver.h"
+#include "wire/tls.h"
 
+#include "distributor/certificate.h"
+
+#include <QFile>
 #include <QMutexLocker>
+#include <QSslKey>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
-FakeServer::FakeServer()
+namespace {
+
+const distributor::PemPair &fakeIdentity()
 {
+    static const distributor::PemPair pair =
+        distributor::makeSelfSignedCertificate(u"Varko deneme sunucusu"_s, {u"localhost"_s},
+                                               {QHostAddress(QHostAddress::LocalHost)});
+    return pair;
+}
+
+} // namespace
+
+QString FakeServer::certificateFile()
+{
+    // removed when the process ends
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(u"fakeserver.crt"_s);
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(fakeIdentity().certificate);
+        return file;
+    }();
+    return path;
+}
+
+FakeServer::FakeServer(Transport transport)
+{
+    qputenv("VARKO_SUNUCU_SERTIFIKASI", QFile::encodeName(certificateFile()));
     m_context.moveToThread(&m_thread);
     m_thread.start();
     wire::runOnThreadAndWait(
         &m_context,
-        [this] {
+        [this, transport] {
             m_server = new wire::RpcServer([this](const wire::Request &r) { return handle(r); });
+            if (transport == Transport::Tls) {
+                const distributor::PemPair &pair = fakeIdentity();
+                m_server->setTls(wire::tls::serverConfiguration(QSslCertificate::fromData(pair.certificate),
+                                                                QSslKey(pair.key, QSsl::Ec)));
+            }
+            m_server->setOpeningHandler([this](const wire::Opening &o, wire::Caller &) {
+                QMutexLocker lock(&m_mutex);
+                m_openings.append(o);
+                return wire::OpeningAnswer{!o.user.isEmpty(), QString()};
+            });
             m_server->listen(QHostAddress::LocalHost, 0);
             m_port = m_server->serverPort();
         });
@@ -43,6 +86,12 @@ void FakeServer::shutdown()
         });
 }
 
+QList<wire::Opening> FakeServer::openings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openings;
+}
+
 QList<wire::Request> FakeServer::requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -53,6 +102,7 @@ void FakeServer::clearRequests()
 {
     QMutexLocker lock(&m_mutex);
     m_requests.clear();
+    m_openings.clear();
 }
 
 void FakeServer::setAnswer(const QString &command, const wire::Response &response)

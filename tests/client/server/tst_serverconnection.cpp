@@ -4,8 +4,12 @@
 
 #include "wire/wireerror.h"
 
+#include "distributor/certificate.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -49,6 +53,9 @@ private slots:
     void callOnClosedConnectionRaises();
     void serverGoneClosesConnectionAndReopenWorks();
     void cloneServesABodyOnAnotherThread();
+    void openingProvesTheCredentialsOfEveryClone();
+    void serverThatCannotProveItselfIsRefused_data();
+    void serverThatCannotProveItselfIsRefused();
 };
 
 void TestServerConnection::settingsAreTheDriversOwn_data()
@@ -59,7 +66,7 @@ void TestServerConnection::settingsAreTheDriversOwn_data()
     QTest::newRow("port 9090") << u"Port"_s << u"9090"_s;
     QTest::newRow("host set at sign-in") << u"HostName"_s << QString();
     QTest::newRow("context") << u"DatasnapContext"_s << u"datasnap/"_s;
-    QTest::newRow("no transport filters") << u"Filters"_s << u"{}"_s;
+    QTest::newRow("no filters of the driver") << u"Filters"_s << u"{}"_s;
     QTest::newRow("proxy port carried") << u"DSProxyPort"_s << u"8090"_s;
 }
 
@@ -277,6 +284,83 @@ void TestServerConnection::cloneServesABodyOnAnotherThread()
     QCOMPARE(answer, u"yanıt ğüşİ"_s);
     QVERIFY(bagc.isOpen());
     QCOMPARE(server.requests().size(), 2);
+}
+
+void TestServerConnection::openingProvesTheCredentialsOfEveryClone()
+{
+    FakeServer server;
+    ServerConnection bagc;
+    bagc.setHostName(u"127.0.0.1"_s);
+    bagc.setPort(server.port());
+    bagc.setCredentials(u"WD-123"_s, u"BAYI"_s, u"1234"_s);
+    bagc.open();
+    QVERIFY(bagc.signedIn());
+    const std::unique_ptr<ServerConnection> copy = bagc.clone();
+    copy->open();
+    QVERIFY(copy->signedIn());
+    QVERIFY(copy->call(kayanYazi()).ok);
+
+    const QList<wire::Opening> openings = server.openings();
+    QCOMPARE(openings.size(), 2);
+    for (const wire::Opening &o : openings) {
+        QCOMPARE(o.device, u"WD-123"_s);
+        QCOMPARE(o.user, u"BAYI"_s);
+        QCOMPARE(o.password, u"1234"_s);
+    }
+    // before a sign-in a connection proves nobody, and says so
+    ServerConnection fresh;
+    fresh.setHostName(u"127.0.0.1"_s);
+    fresh.setPort(server.port());
+    fresh.open();
+    QVERIFY(!fresh.signedIn());
+    QCOMPARE(server.openings().last().user, QString());
+}
+
+// The password is never sent to a server that does not prove, in TLS, to
+// be the one the program trusts.
+void TestServerConnection::serverThatCannotProveItselfIsRefused_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("trusted"); // "other": another server's certificate; "missing": no file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("server with another certificate") << true << u"other"_s
+                                                     << u"sunucusunun kimliği doğrulanamadı"_s;
+    QTest::newRow("server without TLS") << false << QString() << u"güvenli bağlantı (TLS) kurmadı"_s;
+    QTest::newRow("trusted certificate file missing") << true << u"missing"_s << u"Sunucu sertifikası okunamadı"_s;
+}
+
+void TestServerConnection::serverThatCannotProveItselfIsRefused()
+{
+    QFETCH(bool, tls);
+    QFETCH(QString, trusted);
+    QFETCH(QString, message);
+    FakeServer server(tls ? FakeServer::Transport::Tls : FakeServer::Transport::PlainTcp);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"trusted.crt"_s);
+    if (trusted == u"other"_s) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(distributor::makeSelfSignedCertificate(u"Başka sunucu"_s, {u"localhost"_s},
+                                                       {QHostAddress(QHostAddress::LocalHost)})
+                    .certificate);
+    }
+    if (!trusted.isEmpty())
+        qputenv("VARKO_SUNUCU_SERTIFIKASI", QFile::encodeName(file));
+
+    ServerConnection c;
+    c.setHostName(u"127.0.0.1"_s);
+    c.setPort(server.port());
+    c.setConnectTimeout(3000);
+    c.setCredentials(u"WD-123"_s, u"BAYI"_s, u"1234"_s);
+    try {
+        c.open();
+        QFAIL("open() must refuse the server");
+    } catch (const wire::WireError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    QVERIFY(!c.isOpen());
+    QVERIFY(server.openings().isEmpty());
+    qputenv("VARKO_SUNUCU_SERTIFIKASI", QFile::encodeName(FakeServer::certificateFile()));
 }
 
 QTEST_MAIN(TestServerConnection)
