@@ -6,6 +6,9 @@
 // longest stall meanwhile (goal: under 50 ms; the window never freezes),
 // and how much of it was the thread's own work rather than a busy machine.
 
+#include "bench/common/cachedstore.h"
+#include "bench/common/democaller.h"
+#include "bench/common/programagainst.h"
 #include "client/app/girisform.h"
 #include "client/app/mainwindow.h"
 #include "client/app/messages.h"
@@ -36,6 +39,7 @@ namespace {
 constexpr int kLines = 200;
 
 distributor::Distributor *g_server = nullptr;
+wire::Caller g_caller; // the window's user, for the service called directly
 TForm1 *g_window = nullptr;
 BasketPage *g_basket = nullptr;
 QString g_list;
@@ -69,7 +73,10 @@ wire::Table search(const QString &text)
 {
     const wire::Response r = g_server->service().handle(
         request(u"StokAraGetirBelvo"_s,
-                {wire::Value::string(text), wire::Value::object(wire::marshal(g_window->session().sbilgi()))}));
+                {wire::Value::string(text), wire::Value::object(wire::marshal(g_window->session().sbilgi()))}),
+        &g_caller);
+    if (!r.ok)
+        std::fprintf(stderr, "search \"%s\" refused: %s\n", qPrintable(text), qPrintable(r.error));
     const wire::Value *answer = r.ok ? r.at(2) : nullptr;
     return answer ? wire::Table::fromPacket(answer->bytes()) : wire::Table();
 }
@@ -87,6 +94,8 @@ QString orderList()
         for (int row = 0; row < t.rowCount(); row += qMax(1, t.rowCount() / 40))
             stocks << t.stringValue(row, barkod) + u'|' + t.stringValue(row, maker) + u'|' + t.stringValue(row, oem);
     }
+    if (stocks.isEmpty())
+        return QString();
     const QStringList notations = {u"%1 x%2"_s, u"%2 adet %1"_s, u"%1\t%2"_s, u"%2x %1"_s, u"%1 %2 ad."_s};
     QStringList lines;
     for (int i = 0; i < kLines; ++i) {
@@ -194,11 +203,13 @@ int main(int argc, char **argv)
     distributor::DistributorOptions o;
     o.port = 0;
     o.webPort = 0;
+    o.webTlsPort = 0;
     // VARKO_BENCH_SMALL=1 runs against the small catalogue, for a quick check
     o.size = qEnvironmentVariableIsSet("VARKO_BENCH_SMALL") ? distributor::DataSize::Small
                                                              : distributor::DataSize::Large;
     // the seeded store is kept here between runs, shared with the stock list's benchmark
     o.dataFolder = QString::fromUtf8(VARKO_BENCH_DATA);
+    dropStaleStore(o);
     QElapsedTimer seeding;
     seeding.start();
     distributor::Distributor server(o);
@@ -210,15 +221,9 @@ int main(int argc, char **argv)
     std::printf("store ready in %.1f s (%s)\n", seeding.elapsed() / 1000.0, qPrintable(server.storeFile()));
     g_server = &server;
 
-    qputenv("VARKO_SUNUCU", "127.0.0.1:" + QByteArray::number(server.port()));
-    qputenv("VARKO_WEB", "http://127.0.0.1:" + QByteArray::number(server.webPort()) + '/');
-    qputenv("VARKO_IP_SERVISI", "http://127.0.0.1:" + QByteArray::number(server.webPort()) + "/ip");
-    qputenv("VARKO_CIHAZ_KIMLIGI", "VARKO-DEMO-BAYI");
-    messages::setRunner([](QMessageBox &, const messages::Shown &s) {
-        std::fprintf(stderr, "dialog: %s\n", qPrintable(s.text));
-        return int(mrOk);
-    });
-    process::setEnder([](int code) { std::fprintf(stderr, "process end %d\n", code); });
+    pointProgramAt(server);
+    // the service called directly answers a connection signed in as the window's
+    g_caller = demoDealerCaller(server.service());
 
     TForm1 window;
     installPages(window);
@@ -234,6 +239,10 @@ int main(int argc, char **argv)
     g_basket->SepetGetir();
 
     g_list = orderList();
+    if (g_list.isEmpty()) {
+        std::fprintf(stderr, "the catalogue answered no stocks to paste\n");
+        return 1;
+    }
     for (const QuickOrderLine &l : parseQuickOrder(g_list)) {
         if (!g_codes.contains(l.code))
             g_codes << l.code;

@@ -10,6 +10,9 @@
 // the two-word prefix queries p99 <= 30 ms), then Enter to filled grid for
 // the one with the largest answer (goal <= 100 ms).
 
+#include "bench/common/cachedstore.h"
+#include "bench/common/democaller.h"
+#include "bench/common/programagainst.h"
 #include "client/app/girisform.h"
 #include "client/app/mainwindow.h"
 #include "client/app/startup.h"
@@ -308,19 +311,7 @@ int main(int argc, char **argv)
                               : distributor::DataSize::Large;
     // the seeded store is kept here between runs (see storeFileName)
     o.dataFolder = QString::fromUtf8(VARKO_BENCH_DATA);
-    {
-        // a store cached by an older build is made anew
-        const QString file = QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
-        bool stale = false;
-        if (QFile::exists(file)) {
-            distributor::Store old(file);
-            stale = old.schemaVersion() != distributor::Store::kSchemaVersion;
-        }
-        if (stale) {
-            for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
-                QFile::remove(file + suffix);
-        }
-    }
+    dropStaleStore(o);
     QElapsedTimer seeding;
     seeding.start();
     distributor::Distributor server(o);
@@ -332,18 +323,9 @@ int main(int argc, char **argv)
     std::printf("store ready in %.1f s (%s)\n", seeding.elapsed() / 1000.0, qPrintable(server.storeFile()));
     g_server = &server;
 
-    qputenv("VARKO_SUNUCU", "127.0.0.1:" + QByteArray::number(server.port()));
-    qputenv("VARKO_WEB", "http://127.0.0.1:" + QByteArray::number(server.webPort()) + '/');
-    qputenv("VARKO_IP_SERVISI", "http://127.0.0.1:" + QByteArray::number(server.webPort()) + "/ip");
-    qputenv("VARKO_CIHAZ_KIMLIGI", "VARKO-DEMO-BAYI");
-    qputenv("VARKO_SUNUCU_SERTIFIKASI", QFile::encodeName(server.certificateFile()));
+    pointProgramAt(server);
     // the service called directly answers a connection signed in as the window's
-    server.service().opening({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, g_caller);
-    messages::setRunner([](QMessageBox &, const messages::Shown &s) {
-        std::fprintf(stderr, "dialog: %s\n", qPrintable(s.text));
-        return int(mrOk);
-    });
-    process::setEnder([](int code) { std::fprintf(stderr, "process end %d\n", code); });
+    g_caller = demoDealerCaller(server.service());
 
     TForm1 window;
     installPages(window);

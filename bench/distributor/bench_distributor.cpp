@@ -10,6 +10,8 @@
 // The hostile connections are plain descriptors with no user-space state
 // in this process, so what grows is the server's share.
 
+#include <bench/common/cachedstore.h>
+#include <bench/common/democaller.h>
 #include <distributor/distributor.h>
 #include <distributor/service.h>
 #include <distributor/store.h>
@@ -298,19 +300,7 @@ int main(int argc, char **argv)
     o.dataFolder = QString::fromUtf8(VARKO_BENCH_DATA);
     // the hostile connections are held, not timed out
     o.limits.handshakeTimeoutMs = 3'600'000;
-    {
-        // a store cached by an older build is made anew
-        const QString file = QDir(o.dataFolder).filePath(distributor::Distributor::storeFileName(o.size));
-        bool stale = false;
-        if (QFile::exists(file)) {
-            distributor::Store old(file);
-            stale = old.schemaVersion() != distributor::Store::kSchemaVersion;
-        }
-        if (stale) {
-            for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
-                QFile::remove(file + suffix);
-        }
-    }
+    dropStaleStore(o);
     QElapsedTimer seeding;
     seeding.start();
     distributor::Distributor server(o);
@@ -340,13 +330,15 @@ int main(int argc, char **argv)
     // the search's own cost, without sockets: the service called directly
     {
         const wire::Request request = searchRequest();
-        wire::Caller caller;
-        server.service().opening({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, caller);
+        wire::Caller caller = demoDealerCaller(server.service());
         constexpr int kCalls = 30;
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < kCalls; ++i)
-            benchmark::DoNotOptimize(server.service().handle(request, &caller).values.size());
+            if (!server.service().handle(request, &caller).ok) {
+                std::fprintf(stderr, "the search was refused\n");
+                return 1;
+            }
         std::printf("stock search server time per call: %.2f ms\n", double(t.nsecsElapsed()) / kCalls / 1e6);
     }
 
