@@ -72,17 +72,24 @@ wire::Request makeRequest(const QString &method, const QList<wire::Value> &input
     return r;
 }
 
-// the certificates the benchmark's clients trust: the SQLite instance's and
-// the one the PostgreSQL pair shares
+// the certificate the benchmark's clients trust, which every instance presents
 QList<QSslCertificate> g_trusted;
 
-// a connection in TLS, signed in as the demo dealer, as the program opens one
-void connectAsDealer(wire::RpcClient &client, quint16 port)
+struct DemoUser
+{
+    QString device, user, password;
+};
+const DemoUser kDealer{u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s};
+// the dealer's representative, who may put lines in at figures of his own
+const DemoUser kRepresentative{u"VARKO-DEMO-TEMSILCI"_s, u"TEMSILCI"_s, u"2345"_s};
+
+// a connection in TLS, signed in as a demo user, as the program opens one
+void connectAs(wire::RpcClient &client, quint16 port, const DemoUser &as = kDealer)
 {
     client.setTrustedCertificates(g_trusted);
     client.connectTo(u"127.0.0.1"_s, port, 5000);
-    if (!client.open({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, 30000))
-        throw wire::WireError(u"the demo dealer did not sign in"_s);
+    if (!client.open({as.device, as.user, as.password}, 30000))
+        throw wire::WireError(u"%1 did not sign in"_s.arg(as.user));
 }
 
 wire::Request searchRequest()
@@ -93,7 +100,7 @@ wire::Request searchRequest()
 void runCalls(benchmark::State &state, Target target, const wire::Request &request)
 {
     wire::RpcClient client;
-    connectAsDealer(client, g_ports[target]);
+    connectAs(client, g_ports[target]);
     for (auto _ : state) {
         const wire::Response r = client.call(request, 60000);
         if (!r.ok) {
@@ -232,19 +239,26 @@ void failover(distributor::Distributor &stopped, distributor::Distributor &survi
     constexpr int kWindowMs = 500;
     constexpr int kPaceMs = 100; // per client
     const int windows = seconds * 1000 / kWindowMs;
-    wire::TSonucBilgisi dealer = *wire::unmarshal<wire::TSonucBilgisi>(g_session);
+    // the representative puts the lines into the dealer's basket
+    wire::TSonucBilgisi rep;
     {
         wire::RpcClient c;
-        connectAsDealer(c, survivor.port());
+        connectAs(c, survivor.port());
         c.call(makeRequest(u"SepetHepsiniSil"_s, {wire::Value::object(g_session)}), 30000);
+        wire::RpcClient r;
+        connectAs(r, survivor.port(), kRepresentative);
+        rep = *wire::unmarshal<wire::TSonucBilgisi>(
+            r.call(makeRequest(u"BuyukGetir"_s, {wire::Value::string(kRepresentative.device)}), 5000).at(1)->bytes());
+        rep.setCARINO(1001);
     }
+    const QByteArray repSession = wire::marshal(rep);
     Query stock(survivor.store().database(), u"SELECT STOKNO, BARKOD FROM STOK ORDER BY STOKNO LIMIT 1"_s);
     stock.exec();
     stock.next();
-    const QList<wire::Value> add{wire::Value::object(g_session), wire::Value::integer(1001),
+    const QList<wire::Value> add{wire::Value::object(repSession), wire::Value::integer(1001),
                                  wire::Value::integer(stock.intValue(0)), wire::Value::string(stock.text(1)),
                                  wire::Value::string(u"ad"_s), wire::Value::real(1), wire::Value::real(20),
-                                 wire::Value::real(10), wire::Value::real(0), wire::Value::integer(dealer.Sirano()),
+                                 wire::Value::real(10), wire::Value::real(0), wire::Value::integer(rep.Sirano()),
                                  wire::Value::integer(0), wire::Value::real(0), wire::Value::real(0),
                                  wire::Value::real(0)};
     const wire::Request request = makeRequest(u"SepetEkle2"_s, add);
@@ -270,7 +284,7 @@ void failover(distributor::Distributor &stopped, distributor::Distributor &survi
                 while (!done) {
                     try {
                         if (!client.isConnected())
-                            connectAsDealer(client, g_ports[TwoBalanced]);
+                            connectAs(client, g_ports[TwoBalanced], kRepresentative);
                         const wire::Response r = client.call(request, 30000);
                         if (r.ok)
                             ++acknowledged;
@@ -341,9 +355,12 @@ int main(int argc, char **argv)
     {
         QElapsedTimer seeding;
         seeding.start();
-        auto sqlite = startInstance(dir.filePath(u"sqlite"_s), QString());
+        // all three present the first one's certificate: the clients trust
+        // one, as a program does (two self-made ones of one name would be
+        // told apart by their name alone)
         auto first = startInstance(dir.filePath(u"pg1"_s), store);
-        auto second = sqlite && first ? startInstance(dir.filePath(u"pg2"_s), store, dir.filePath(u"pg1"_s)) : nullptr;
+        auto sqlite = first ? startInstance(dir.filePath(u"sqlite"_s), QString(), dir.filePath(u"pg1"_s)) : nullptr;
+        auto second = sqlite ? startInstance(dir.filePath(u"pg2"_s), store, dir.filePath(u"pg1"_s)) : nullptr;
         QProcess haproxy;
         const quint16 balancer = freePort();
         if (!second || !startHaproxy(haproxy, dir.path(), balancer, {first->port(), second->port()})) {
@@ -354,9 +371,9 @@ int main(int argc, char **argv)
             g_ports[OneSqlite] = sqlite->port();
             g_ports[OnePostgresql] = first->port();
             g_ports[TwoBalanced] = balancer;
-            g_trusted = sqlite->certificateChain() + first->certificateChain();
+            g_trusted = first->certificateChain();
             wire::RpcClient c;
-            connectAsDealer(c, balancer);
+            connectAs(c, balancer);
             g_session = c.call(makeRequest(u"BuyukGetir"_s, {wire::Value::string(u"VARKO-DEMO-BAYI"_s)}), 5000)
                             .at(1)->bytes();
             c.disconnect();
