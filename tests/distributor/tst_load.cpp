@@ -25,6 +25,12 @@
 using namespace Qt::StringLiterals;
 using wire::Value;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace {
 
 constexpr int kCallMs = 5000;
@@ -221,7 +227,11 @@ private slots:
                      u"İleti çok büyük: 268435456 bayt (sınır 1048576)."_s);
         }
         const qint64 grown = residentBytes() - before;
-        QVERIFY2(grown < 48ll << 20, qPrintable(u"grew by %1 MB"_s.arg(grown >> 20)));
+        // AddressSanitizer keeps freed blocks aside (its quarantine), and
+        // this process's own TLS sends churn tens of MB, so the size says
+        // nothing about the server there
+        if (!kAddressSanitizer)
+            QVERIFY2(grown < 48ll << 20, qPrintable(u"grew by %1 MB"_s.arg(grown >> 20)));
         QVERIFY(f.call(u"EnVer"_s, {Value::integer(1)}).ok);
     }
 
