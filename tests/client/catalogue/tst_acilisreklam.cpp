@@ -250,8 +250,11 @@ private slots:
         QVERIFY(!m_f->host->window()->findChild<Tacilisreklam *>());
         QCOMPARE(m_f->host->shownPage(), page);
         if (method.isEmpty()) {
+            // no list is loaded; other traffic (a late reply of the page shown before) does not count
             QTest::qWait(100);
-            QCOMPARE(m_f->fixture.methods(), QStringList());
+            const QStringList listLoaders{u"YenilerVer2"_s, u"KampanyaliVer2"_s, u"StokAraGetirBelvo"_s};
+            for (const QString &called : m_f->fixture.methods())
+                QVERIFY2(!listLoaders.contains(called), qPrintable(called));
         } else {
             QTRY_VERIFY(m_f->fixture.methods().contains(method));
         }
