@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -133,20 +134,71 @@ FloatFormat::FloatFormat(const QString &pattern, const QLocale &locale)
     m_minIntDigits = int(intPattern.count(u'0'));
     m_requiredDecimals = int(fracPattern.count(u'0'));
     m_maxDecimals = m_requiredDecimals + int(fracPattern.count(u'#'));
+    m_singleCharSeparators = m_group.size() == 1 && m_decimal.size() == 1 && m_minus.size() == 1;
+}
+
+// n is |v| rounded to the pattern's decimals, as an integer of its last
+// decimal; the text is written backwards into a buffer on the stack and
+// appended once, as a grid formats every cell of a column this way
+void FloatFormat::appendCommon(QString &out, bool negativeValue, quint64 n) const
+{
+    char16_t text[64];
+    char16_t *const end = std::end(text);
+    char16_t *p = end;
+    quint64 integer = n / kIntPowersOfTen[m_maxDecimals];
+    quint64 fraction = n % kIntPowersOfTen[m_maxDecimals];
+    int fracCount = m_maxDecimals;
+    while (fracCount > m_requiredDecimals && fraction % 10 == 0) {
+        fraction /= 10;
+        --fracCount;
+    }
+    if (fracCount > 0) {
+        for (int i = 0; i < fracCount; ++i, fraction /= 10)
+            *--p = char16_t(u'0' + fraction % 10);
+        *--p = m_decimal.front().unicode();
+    }
+    int shown = 0;
+    while (integer != 0 || shown < m_minIntDigits) {
+        if (m_grouping && shown > 0 && shown % 3 == 0)
+            *--p = m_group.front().unicode();
+        *--p = char16_t(u'0' + integer % 10);
+        integer /= 10;
+        ++shown;
+    }
+    if (shown == 0 && fracCount == 0)
+        *--p = u'0';
+    // trimming drops zeros only, so a value whose digits are not all zero
+    // still shows one
+    if (negativeValue && n != 0)
+        *--p = m_minus.front().unicode();
+    out.append(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 QString FloatFormat::format(double v) const
 {
+    QString out;
+    appendTo(out, v);
+    return out;
+}
+
+void FloatFormat::appendTo(QString &out, double v) const
+{
     if (!std::isfinite(v))
         v = 0.0;
+
+    const int decimals = m_maxDecimals;
+    const double scaled = std::fabs(v) * (decimals <= 6 ? kPowersOfTen[decimals] : 0.0);
+    const double whole = std::floor(scaled);
+    const bool common = decimals <= 6 && scaled < 1e9 && std::fabs(scaled - whole - 0.5) >= 1e-6;
+    if (common && m_singleCharSeparators && m_minIntDigits <= kMaxFastIntDigits) {
+        appendCommon(out, v < 0, quint64(whole) + (scaled - whole > 0.5 ? 1 : 0));
+        return;
+    }
 
     // the rounded digits of |v|, integer part and fraction
     QVarLengthArray<char16_t, 32> intDigits;
     QVarLengthArray<char16_t, 32> fracDigits;
-    const int decimals = m_maxDecimals;
-    const double scaled = std::fabs(v) * (decimals <= 6 ? kPowersOfTen[decimals] : 0.0);
-    const double whole = std::floor(scaled);
-    if (decimals <= 6 && scaled < 1e9 && std::fabs(scaled - whole - 0.5) >= 1e-6) {
+    if (common) {
         // the common case, as roundedDigitsFast decides it, without a QString
         const quint64 n = quint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
         quint64 integer = n / kIntPowersOfTen[decimals];
@@ -187,12 +239,13 @@ QString FloatFormat::format(double v) const
     const int shown = qMax(significant, m_minIntDigits);
     const int groups = m_grouping && shown > 3 ? (shown - 1) / 3 : 0;
 
-    // the text is written once into a buffer of its exact length
+    // the text is written once into room of its exact length
     const qsizetype length = (negative ? m_minus.size() : 0) + shown + groups * m_group.size()
                              + (fracCount > 0 ? m_decimal.size() + fracCount : 0)
                              + (shown == 0 && fracCount == 0 ? 1 : 0);
-    QString out(length, Qt::Uninitialized);
-    QChar *o = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    QChar *o = out.data() + start;
     auto put = [&o](const QString &s) {
         for (QChar c : s)
             *o++ = c;
@@ -212,7 +265,6 @@ QString FloatFormat::format(double v) const
     }
     if (shown == 0 && fracCount == 0)
         *o++ = QChar(u'0');
-    return out;
 }
 
 // grids format thousands of cells with one pattern: prepare it once per thread

@@ -31,13 +31,20 @@ public:
 
     const QString &pattern() const { return m_pattern; }
     QString format(double v) const;
+    // the same text, written at the end of out
+    void appendTo(QString &out, double v) const;
 
 private:
+    // the integer digits the stack buffer of the common case has room for
+    static constexpr int kMaxFastIntDigits = 24;
+    void appendCommon(QString &out, bool negativeValue, quint64 n) const;
+
     QString m_pattern;
     QString m_group;
     QString m_decimal;
     QString m_minus;
     bool m_grouping = false;
+    bool m_singleCharSeparators = false;
     int m_minIntDigits = 0;
     int m_requiredDecimals = 0;
     int m_maxDecimals = 0;

@@ -3,7 +3,10 @@
 #include "wire/decimal.h"
 #include "wire/wireerror.h"
 
+#include <QStringDecoder>
+
 #include <cmath>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +25,7 @@ DataSet::DataSet(QObject *parent)
 
 void DataSet::setTable(Table table)
 {
+    ++m_textGeneration;
     m_table = std::move(table);
     m_edits.clear();
     m_formats.clear();
@@ -37,6 +41,7 @@ void DataSet::loadPacket(const QByteArray &packet)
 
 void DataSet::close()
 {
+    ++m_textGeneration;
     m_table = Table();
     m_edits.clear();
     m_formats.clear();
@@ -116,6 +121,7 @@ void DataSet::post(int row, int col, const QVariant &v)
             throw WireError(u"%1 alanına \"%2\" yazılamaz."_s.arg(field(col).name, v.toString()));
     }
     m_edits.insert(key(row, col), converted);
+    ++m_textGeneration;
     if (m_disabled > 0)
         m_resetPending = true;
     else
@@ -124,12 +130,14 @@ void DataSet::post(int row, int col, const QVariant &v)
 
 void DataSet::setDisplayFormat(int col, const QString &pattern)
 {
+    ++m_textGeneration;
     m_formats.insert(col, pattern);
     prepareFloatFormats();
 }
 
 void DataSet::setFloatDisplayFormat(const QString &pattern)
 {
+    ++m_textGeneration;
     for (int col = 0; col < fieldCount(); ++col) {
         if (field(col).type == FieldType::Float)
             m_formats.insert(col, pattern);
@@ -139,6 +147,7 @@ void DataSet::setFloatDisplayFormat(const QString &pattern)
 
 void DataSet::setLocale(const QLocale &locale)
 {
+    ++m_textGeneration;
     m_locale = locale;
     prepareFloatFormats();
 }
@@ -175,6 +184,60 @@ void putDigits(char16_t *&out, qint64 value, int width)
     out += width;
 }
 
+// the digits written backwards into a buffer on the stack, then appended
+void appendInteger(QString &out, qint64 value)
+{
+    char16_t digits[20];
+    char16_t *first = std::end(digits);
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--first = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        out += QChar(u'-');
+    out.append(reinterpret_cast<const QChar *>(first), std::end(digits) - first);
+}
+
+// decoded into room at the end of out: UTF-8 never takes fewer bytes than
+// UTF-16 takes code units. A table's texts were checked when it was read,
+// so well-formed sequences are decoded here directly, which is several
+// times faster than a general decoder on short cells; anything else is left
+// to Qt's decoder from there on, which replaces what it cannot read.
+void appendUtf8(QString &out, QByteArrayView utf8)
+{
+    const qsizetype start = out.size();
+    out.resize(start + utf8.size());
+    char16_t *o = reinterpret_cast<char16_t *>(out.data()) + start;
+    const auto *b = reinterpret_cast<const uchar *>(utf8.data());
+    const uchar *const e = b + utf8.size();
+    auto continues = [](uchar c) { return (c & 0xC0) == 0x80; };
+    while (b < e) {
+        const uchar c = *b;
+        if (c < 0x80) {
+            *o++ = c;
+            ++b;
+        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2 && e - b >= 2 && continues(b[1])) {
+            *o++ = char16_t(((c & 0x1F) << 6) | (b[1] & 0x3F));
+            b += 2;
+        } else if ((c & 0xF0) == 0xE0 && e - b >= 3 && continues(b[1]) && continues(b[2])) {
+            const char16_t unit = char16_t(((c & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F));
+            if (unit < 0x800 || QChar::isSurrogate(unit))
+                break; // overlong or a surrogate: the general decoder's case
+            *o++ = unit;
+            b += 3;
+        } else {
+            break; // four bytes or anything unexpected
+        }
+    }
+    if (b < e) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        o = reinterpret_cast<char16_t *>(
+            decoder.appendToBuffer(reinterpret_cast<QChar *>(o), QByteArrayView(b, e - b)));
+    }
+    out.truncate(o - reinterpret_cast<const char16_t *>(out.constData()));
+}
+
 QString dateTimeText(const QDateTime &dt)
 {
     if (dt.time() == QTime(0, 0))
@@ -186,10 +249,17 @@ QString dateTimeText(const QDateTime &dt)
 
 QString DataSet::dateText(double oleDate)
 {
+    QString out;
+    appendDateText(out, oleDate);
+    return out;
+}
+
+void DataSet::appendDateText(QString &out, double oleDate)
+{
     constexpr qint64 kMsPerDay = 86400000;
     constexpr qint64 kOleEpochFromUnix = -25569; // 30 December 1899
     if (!std::isfinite(oleDate) || std::fabs(oleDate) > 3.0e6)
-        return QString();
+        return;
     // the same millisecond as oleDateAsUtc, without building a QDateTime
     const qint64 ms = qint64(std::llround(oleDate * 86400000.0));
     const qint64 days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
@@ -197,25 +267,27 @@ QString DataSet::dateText(double oleDate)
     qint64 year = 0;
     int month = 0, day = 0;
     civilFromDays(days + kOleEpochFromUnix, year, month, day);
-    if (year < 1000 || year > 9999)
-        return dateTimeText(oleDateAsUtc(oleDate));
+    if (year < 1000 || year > 9999) {
+        out += dateTimeText(oleDateAsUtc(oleDate));
+        return;
+    }
     char16_t text[19];
-    char16_t *out = text;
-    putDigits(out, day, 2);
-    *out++ = u'.';
-    putDigits(out, month, 2);
-    *out++ = u'.';
-    putDigits(out, year, 4);
+    char16_t *end = text;
+    putDigits(end, day, 2);
+    *end++ = u'.';
+    putDigits(end, month, 2);
+    *end++ = u'.';
+    putDigits(end, year, 4);
     if (msOfDay != 0) {
         const qint64 seconds = msOfDay / 1000;
-        *out++ = u' ';
-        putDigits(out, seconds / 3600, 2);
-        *out++ = u':';
-        putDigits(out, seconds / 60 % 60, 2);
-        *out++ = u':';
-        putDigits(out, seconds % 60, 2);
+        *end++ = u' ';
+        putDigits(end, seconds / 3600, 2);
+        *end++ = u':';
+        putDigits(end, seconds / 60 % 60, 2);
+        *end++ = u':';
+        putDigits(end, seconds % 60, 2);
     }
-    return QString(reinterpret_cast<const QChar *>(text), out - text);
+    out.append(reinterpret_cast<const QChar *>(text), end - text);
 }
 
 QString DataSet::editedDisplayText(int row, int col, const QVariant &v) const
@@ -244,30 +316,40 @@ QString DataSet::editedDisplayText(int row, int col, const QVariant &v) const
 // every paint, and an export for every cell.
 QString DataSet::displayText(int row, int col) const
 {
+    QString out;
+    appendDisplayText(out, row, col);
+    return out;
+}
+
+void DataSet::appendDisplayText(QString &out, int row, int col) const
+{
     if (row < 0 || row >= m_table.rowCount() || col < 0 || col >= m_table.fieldCount())
-        return QString();
+        return;
     if (!m_edits.isEmpty()) {
         const auto it = m_edits.constFind(key(row, col));
-        if (it != m_edits.constEnd())
-            return editedDisplayText(row, col, *it);
+        if (it != m_edits.constEnd()) {
+            out += editedDisplayText(row, col, *it);
+            return;
+        }
     }
     if (m_table.isNull(row, col))
-        return QString();
+        return;
     switch (field(col).type) {
     case FieldType::Float: {
         const double v = m_table.floatValue(row, col);
         if (size_t(col) < m_floatFormats.size() && !m_floatFormats[size_t(col)].pattern().isEmpty())
-            return m_floatFormats[size_t(col)].format(v);
-        return m_locale.toString(v, 'g', 15);
+            m_floatFormats[size_t(col)].appendTo(out, v);
+        else
+            out += m_locale.toString(v, 'g', 15);
+        return;
     }
-    case FieldType::Integer: return QString::number(m_table.intValue(row, col));
-    case FieldType::LargeInt: return QString::number(m_table.int64Value(row, col));
-    case FieldType::Boolean: return m_table.boolValue(row, col) ? u"True"_s : u"False"_s;
-    case FieldType::DateTime: return dateText(m_table.floatValue(row, col));
-    case FieldType::String: return QString::fromUtf8(m_table.utf8View(row, col));
-    case FieldType::Blob: return QString();
+    case FieldType::Integer: appendInteger(out, m_table.intValue(row, col)); return;
+    case FieldType::LargeInt: appendInteger(out, m_table.int64Value(row, col)); return;
+    case FieldType::Boolean: out += m_table.boolValue(row, col) ? u"True"_s : u"False"_s; return;
+    case FieldType::DateTime: appendDateText(out, m_table.floatValue(row, col)); return;
+    case FieldType::String: appendUtf8(out, m_table.utf8View(row, col)); return;
+    case FieldType::Blob: return;
     }
-    return QString();
 }
 
 QString DataSet::displayText(int row, QStringView fieldName) const

@@ -66,12 +66,19 @@ public:
     void setLocale(const QLocale &locale);
     const QLocale &locale() const { return m_locale; }
     QString displayText(int row, int col) const;
+    // the same text, written at the end of out
+    void appendDisplayText(QString &out, int row, int col) const;
     // empty for a row out of range or a field the dataset lacks
     QString displayText(int row, QStringView fieldName) const;
 
     // a DateTime cell's text: "dd.MM.yyyy", with " HH:mm:ss" when the
     // time is not midnight; empty for a value no date can hold
     static QString dateText(double oleDate);
+    static void appendDateText(QString &out, double oleDate);
+
+    // changes whenever a cell's display text may have changed (content,
+    // local edits, formats, locale), so a reader may keep texts until then
+    quint64 textGeneration() const { return m_textGeneration; }
 
     void disableControls();
     void enableControls();
@@ -97,6 +104,7 @@ private:
     bool m_active = false;
     int m_disabled = 0;
     bool m_resetPending = false;
+    quint64 m_textGeneration = 0;
 };
 
 } // namespace widgets

@@ -18,6 +18,7 @@ DataSetModel::DataSetModel(DataSet *dataSet, QList<GridColumn> columns, QObject 
 void DataSetModel::rebind()
 {
     m_present.clear();
+    m_texts.clear();
     if (!m_attached) {
         m_rows = 0;
         return;
@@ -112,20 +113,23 @@ bool DataSetModel::isChecked(const QVariant &v, const GridColumn &c) const
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return QVariant();
+    // the checks of checkIndex() without its calls back into the model:
+    // data() runs for every cell painted, exported or filtered
     const int row = index.row();
+    const int column = index.column();
+    if (index.model() != this || row < 0 || row >= m_rows || column < 0 || column >= int(m_present.size()))
+        return QVariant();
     // a load may have shrunk the dataset before its reset reached us
     if (row >= m_dataSet->recordCount())
         return QVariant();
-    const Present &p = m_present[index.column()];
+    const Present &p = m_present[size_t(column)];
     const GridColumn &c = m_declared.at(p.declared);
 
     switch (role) {
     case Qt::DisplayRole:
         switch (c.presentation) {
         case Presentation::Text:
-        case Presentation::Number: return p.field >= 0 ? m_dataSet->displayText(row, p.field) : QString();
+        case Presentation::Number: return p.field >= 0 ? m_texts.text(*m_dataSet, row, p.field) : QString();
         case Presentation::Custom: return c.textOf ? c.textOf(*m_dataSet, row) : QString();
         default: return QVariant();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gridcolumn.h"
+#include "textchunkcache.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -78,6 +79,7 @@ private:
     DataSet *m_dataSet;
     QList<GridColumn> m_declared;
     std::vector<Present> m_present;
+    TextChunkCache m_texts;
     int m_rows = 0;
     bool m_attached = true;
     bool m_checksEditable = false;

@@ -25,7 +25,64 @@ private slots:
     void checkBoxTogglesThroughItsValues_data();
     void checkBoxTogglesThroughItsValues();
     void sortsByRawValueNotText();
+    void textsFollowTheDataSetAcrossChunks();
+    void aTextHeldOutlivesItsChunk();
 };
+
+namespace {
+
+// every kind of cell, with nulls, over more rows than a few text chunks
+// and not a multiple of them
+std::unique_ptr<widgets::DataSet> everyKindDataSet(int rows)
+{
+    using T = wire::FieldType;
+    const QList<wire::FieldDef> fields = {
+        {u"SAYI"_s, T::Integer, 0},  {u"BUYUK"_s, T::LargeInt, 0}, {u"TUTAR"_s, T::Float, 0},
+        {u"ORAN"_s, T::Float, 0},    {u"TARIH"_s, T::DateTime, 0}, {u"AD"_s, T::String, 40},
+        {u"VAR"_s, T::Boolean, 0},
+    };
+    const QStringList names = {u"FREN BALATASI"_s, u"ŞANZIMAN YATAĞI"_s, u"€ 12 İNDİRİM"_s,
+                               u"🔧 ANAHTAR"_s, QString(), u"çğıöşü ÇĞİÖŞÜ"_s};
+    QList<QList<QVariant>> data;
+    for (int r = 0; r < rows; ++r) {
+        const bool null = r % 11 == 5;
+        data.append({null ? QVariant() : QVariant(r % 3 ? r : -r),
+                     QVariant(qint64(r) * 10000000007LL - 3),
+                     null ? QVariant() : QVariant((r - 40) * 1234.567),
+                     QVariant(r / 7.0),
+                     null ? QVariant() : QVariant(QDateTime(QDate(2026, 1, 1).addDays(r), QTime(r % 24, 0))),
+                     null ? QVariant() : QVariant(names.at(r % names.size())),
+                     QVariant(r % 2 == 0)});
+    }
+    auto ds = makeDataSet(fields, data);
+    ds->setDisplayFormat(ds->fieldIndex(u"TUTAR"), u"#,###,##0.00"_s);
+    ds->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    return ds;
+}
+
+QList<GridColumn> everyKindColumns()
+{
+    QList<GridColumn> cols;
+    for (const QString &f : {u"SAYI"_s, u"BUYUK"_s, u"TUTAR"_s, u"ORAN"_s, u"TARIH"_s, u"AD"_s, u"VAR"_s})
+        cols << GridColumn(f);
+    return cols;
+}
+
+// the model's text of every cell against the dataset's own, read row by
+// row and then column by column (the two ways views and exports read)
+void compareEveryCell(const DataSetModel &model, const widgets::DataSet &ds)
+{
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c)
+            QCOMPARE(model.index(r, c).data().toString(), ds.displayText(r, model.fieldColumn(c)));
+    }
+    for (int c = model.columnCount() - 1; c >= 0; --c) {
+        for (int r = model.rowCount() - 1; r >= 0; --r)
+            QCOMPARE(model.index(r, c).data().toString(), ds.displayText(r, model.fieldColumn(c)));
+    }
+}
+
+} // namespace
 
 void TestDataSetModel::missingFieldGivesAbsentColumn()
 {
@@ -214,6 +271,62 @@ void TestDataSetModel::sortsByRawValueNotText()
     for (int r = 0; r < proxy.rowCount(); ++r)
         order << proxy.index(r, 0).data().toString();
     QCOMPARE(order, (QStringList{QString(), u"9,00"_s, u"10,00"_s, u"100,00"_s}));
+}
+
+void TestDataSetModel::textsFollowTheDataSetAcrossChunks()
+{
+    auto ds = everyKindDataSet(150);
+    DataSetModel model(ds.get(), everyKindColumns());
+    QCOMPARE(model.index(3, model.modelColumn(u"AD")).data().toString(), u"🔧 ANAHTAR"_s);
+    QCOMPARE(model.index(41, model.modelColumn(u"TUTAR")).data().toString(), u"1.234,57"_s);
+    compareEveryCell(model, *ds);
+    if (QTest::currentTestFailed())
+        return;
+
+    // each change of what a cell shows is seen on the next read
+    ds->post(130, ds->fieldIndex(u"AD"), u"DEĞİŞTİ"_s);
+    QCOMPARE(model.index(130, model.modelColumn(u"AD")).data().toString(), u"DEĞİŞTİ"_s);
+    ds->setFloatDisplayFormat(u"0.0"_s);
+    QCOMPARE(model.index(41, model.modelColumn(u"TUTAR")).data().toString(), u"1234,6"_s);
+    ds->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(model.index(41, model.modelColumn(u"TUTAR")).data().toString(), u"1234.6"_s);
+    compareEveryCell(model, *ds);
+    if (QTest::currentTestFailed())
+        return;
+
+    // a smaller load: no text of the rows that are gone
+    ds->setTable(everyKindDataSet(70)->table());
+    QCOMPARE(model.rowCount(), 70);
+    compareEveryCell(model, *ds);
+}
+
+// a cell's text shares its chunk's buffer: what a reader keeps must stay
+// its own whatever happens to the chunk or to the other texts
+void TestDataSetModel::aTextHeldOutlivesItsChunk()
+{
+    auto ds = everyKindDataSet(150);
+    auto owned = std::make_unique<DataSetModel>(ds.get(), everyKindColumns());
+    DataSetModel &model = *owned;
+    const int ad = model.modelColumn(u"AD");
+    QString held = model.index(1, ad).data().toString();
+    const QString neighbour = model.index(2, ad).data().toString();
+    QCOMPARE(held, u"ŞANZIMAN YATAĞI"_s);
+    QCOMPARE(held.utf16()[held.size()], u'\0');
+
+    // writing to the held text leaves the chunk and its neighbour alone
+    held.append(u" EK"_s);
+    QCOMPARE(held, u"ŞANZIMAN YATAĞI EK"_s);
+    QCOMPARE(model.index(1, ad).data().toString(), u"ŞANZIMAN YATAĞI"_s);
+    QCOMPARE(model.index(2, ad).data().toString(), neighbour);
+
+    // the chunk formatted again for new content, and the model gone
+    const QString kept = model.index(0, ad).data().toString();
+    ds->setTable(makeDataSet({{u"AD"_s, wire::FieldType::String, 40}}, {{u"YENİ"_s}})->table());
+    QCOMPARE(model.index(0, model.modelColumn(u"AD")).data().toString(), u"YENİ"_s);
+    owned.reset();
+    ds.reset();
+    QCOMPARE(kept, u"FREN BALATASI"_s);
+    QCOMPARE(neighbour, u"€ 12 İNDİRİM"_s);
 }
 
 QTEST_MAIN(TestDataSetModel)
