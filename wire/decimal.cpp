@@ -137,17 +137,25 @@ FloatFormat::FloatFormat(const QString &pattern, const QLocale &locale)
     m_singleCharSeparators = m_group.size() == 1 && m_decimal.size() == 1 && m_minus.size() == 1;
 }
 
-// n is |v| rounded to the pattern's decimals, as an integer of its last
-// decimal; the text is written backwards into a buffer on the stack and
-// appended once, as a grid formats every cell of a column this way
-void FloatFormat::appendCommon(QString &out, bool negativeValue, quint64 n) const
+const char16_t *FloatFormat::writeCommon(char16_t *end, double v) const
 {
-    char16_t text[64];
-    char16_t *const end = std::end(text);
+    if (!m_singleCharSeparators || m_minIntDigits > kMaxFastIntDigits || !std::isfinite(v))
+        return nullptr;
+    const int decimals = m_maxDecimals;
+    if (decimals > 6)
+        return nullptr;
+    const double scaled = std::fabs(v) * kPowersOfTen[decimals];
+    const double whole = std::floor(scaled);
+    // as roundedDigitsFast decides it: far enough from a half to round as
+    // the decimal text would
+    if (scaled >= 1e9 || std::fabs(scaled - whole - 0.5) < 1e-6)
+        return nullptr;
+    const quint64 n = quint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
+
     char16_t *p = end;
-    quint64 integer = n / kIntPowersOfTen[m_maxDecimals];
-    quint64 fraction = n % kIntPowersOfTen[m_maxDecimals];
-    int fracCount = m_maxDecimals;
+    quint64 integer = n / kIntPowersOfTen[decimals];
+    quint64 fraction = n % kIntPowersOfTen[decimals];
+    int fracCount = decimals;
     while (fracCount > m_requiredDecimals && fraction % 10 == 0) {
         fraction /= 10;
         --fracCount;
@@ -169,9 +177,9 @@ void FloatFormat::appendCommon(QString &out, bool negativeValue, quint64 n) cons
         *--p = u'0';
     // trimming drops zeros only, so a value whose digits are not all zero
     // still shows one
-    if (negativeValue && n != 0)
+    if (v < 0 && n != 0)
         *--p = m_minus.front().unicode();
-    out.append(reinterpret_cast<const QChar *>(p), end - p);
+    return p;
 }
 
 QString FloatFormat::format(double v) const
@@ -183,23 +191,22 @@ QString FloatFormat::format(double v) const
 
 void FloatFormat::appendTo(QString &out, double v) const
 {
+    char16_t text[kCommonChars];
+    if (const char16_t *first = writeCommon(std::end(text), v)) {
+        out.append(reinterpret_cast<const QChar *>(first), std::end(text) - first);
+        return;
+    }
     if (!std::isfinite(v))
         v = 0.0;
-
     const int decimals = m_maxDecimals;
     const double scaled = std::fabs(v) * (decimals <= 6 ? kPowersOfTen[decimals] : 0.0);
     const double whole = std::floor(scaled);
-    const bool common = decimals <= 6 && scaled < 1e9 && std::fabs(scaled - whole - 0.5) >= 1e-6;
-    if (common && m_singleCharSeparators && m_minIntDigits <= kMaxFastIntDigits) {
-        appendCommon(out, v < 0, quint64(whole) + (scaled - whole > 0.5 ? 1 : 0));
-        return;
-    }
 
     // the rounded digits of |v|, integer part and fraction
     QVarLengthArray<char16_t, 32> intDigits;
     QVarLengthArray<char16_t, 32> fracDigits;
-    if (common) {
-        // the common case, as roundedDigitsFast decides it, without a QString
+    if (decimals <= 6 && scaled < 1e9 && std::fabs(scaled - whole - 0.5) >= 1e-6) {
+        // the common case with separators of several characters
         const quint64 n = quint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
         quint64 integer = n / kIntPowersOfTen[decimals];
         quint64 fraction = n % kIntPowersOfTen[decimals];

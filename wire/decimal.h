@@ -34,10 +34,16 @@ public:
     // the same text, written at the end of out
     void appendTo(QString &out, double v) const;
 
+    // The common case a grid meets (separators of one character, a value
+    // of a few digits away from a half): the text written backwards so that
+    // it ends just before end, with room for kCommonChars before it; returns
+    // its first character, or nullptr for any other value or pattern.
+    static constexpr int kCommonChars = 64;
+    const char16_t *writeCommon(char16_t *end, double v) const;
+
 private:
-    // the integer digits the stack buffer of the common case has room for
+    // the integer digits the common case has room for
     static constexpr int kMaxFastIntDigits = 24;
-    void appendCommon(QString &out, bool negativeValue, quint64 n) const;
 
     QString m_pattern;
     QString m_group;

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 using namespace Qt::StringLiterals;
@@ -184,10 +186,12 @@ void putDigits(char16_t *&out, qint64 value, int width)
     out += width;
 }
 
-// the digits written backwards into a buffer on the stack, then appended
-void appendInteger(QString &out, qint64 value)
+constexpr int kIntegerChars = 20; // "-9223372036854775808"
+
+// the digits written backwards into a buffer on the stack, then copied
+char16_t *writeInteger(char16_t *out, qint64 value)
 {
-    char16_t digits[20];
+    char16_t digits[kIntegerChars];
     char16_t *first = std::end(digits);
     quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
     do {
@@ -195,24 +199,39 @@ void appendInteger(QString &out, qint64 value)
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0)
-        out += QChar(u'-');
-    out.append(reinterpret_cast<const QChar *>(first), std::end(digits) - first);
+        *--first = u'-';
+    return std::copy(first, std::end(digits), out);
 }
 
-// decoded into room at the end of out: UTF-8 never takes fewer bytes than
-// UTF-16 takes code units. A table's texts were checked when it was read,
+void appendInteger(QString &out, qint64 value)
+{
+    char16_t text[kIntegerChars];
+    out.append(reinterpret_cast<const QChar *>(text), writeInteger(text, value) - text);
+}
+
+// Decoded into out, which has room for utf8.size() code units: UTF-8 never
+// takes fewer bytes than UTF-16 takes code units. A table's texts were checked when it was read,
 // so well-formed sequences are decoded here directly, which is several
 // times faster than a general decoder on short cells; anything else is left
 // to Qt's decoder from there on, which replaces what it cannot read.
-void appendUtf8(QString &out, QByteArrayView utf8)
+char16_t *writeUtf8(char16_t *o, QByteArrayView utf8)
 {
-    const qsizetype start = out.size();
-    out.resize(start + utf8.size());
-    char16_t *o = reinterpret_cast<char16_t *>(out.data()) + start;
     const auto *b = reinterpret_cast<const uchar *>(utf8.data());
     const uchar *const e = b + utf8.size();
     auto continues = [](uchar c) { return (c & 0xC0) == 0x80; };
     while (b < e) {
+        // eight plain ASCII bytes at a time: most of a stock's name
+        if (e - b >= 8) {
+            quint64 word;
+            std::memcpy(&word, b, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    o[i] = b[i];
+                o += 8;
+                b += 8;
+                continue;
+            }
+        }
         const uchar c = *b;
         if (c < 0x80) {
             *o++ = c;
@@ -235,7 +254,15 @@ void appendUtf8(QString &out, QByteArrayView utf8)
         o = reinterpret_cast<char16_t *>(
             decoder.appendToBuffer(reinterpret_cast<QChar *>(o), QByteArrayView(b, e - b)));
     }
-    out.truncate(o - reinterpret_cast<const char16_t *>(out.constData()));
+    return o;
+}
+
+void appendUtf8(QString &out, QByteArrayView utf8)
+{
+    const qsizetype start = out.size();
+    out.resize(start + utf8.size());
+    char16_t *const room = reinterpret_cast<char16_t *>(out.data()) + start;
+    out.truncate(start + (writeUtf8(room, utf8) - room));
 }
 
 QString dateTimeText(const QDateTime &dt)
@@ -254,12 +281,19 @@ QString DataSet::dateText(double oleDate)
     return out;
 }
 
-void DataSet::appendDateText(QString &out, double oleDate)
+namespace {
+
+constexpr int kDateChars = 19; // "dd.MM.yyyy HH:mm:ss"
+
+// A DateTime cell's text for the years 1000 to 9999, written into text;
+// its length, 0 for a value no date can hold, -1 for another year (which
+// QDateTime writes).
+int dateChars(double oleDate, char16_t (&text)[kDateChars])
 {
     constexpr qint64 kMsPerDay = 86400000;
     constexpr qint64 kOleEpochFromUnix = -25569; // 30 December 1899
     if (!std::isfinite(oleDate) || std::fabs(oleDate) > 3.0e6)
-        return;
+        return 0;
     // the same millisecond as oleDateAsUtc, without building a QDateTime
     const qint64 ms = qint64(std::llround(oleDate * 86400000.0));
     const qint64 days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
@@ -267,11 +301,8 @@ void DataSet::appendDateText(QString &out, double oleDate)
     qint64 year = 0;
     int month = 0, day = 0;
     civilFromDays(days + kOleEpochFromUnix, year, month, day);
-    if (year < 1000 || year > 9999) {
-        out += dateTimeText(oleDateAsUtc(oleDate));
-        return;
-    }
-    char16_t text[19];
+    if (year < 1000 || year > 9999)
+        return -1;
     char16_t *end = text;
     putDigits(end, day, 2);
     *end++ = u'.';
@@ -287,7 +318,19 @@ void DataSet::appendDateText(QString &out, double oleDate)
         *end++ = u':';
         putDigits(end, seconds % 60, 2);
     }
-    out.append(reinterpret_cast<const QChar *>(text), end - text);
+    return int(end - text);
+}
+
+} // namespace
+
+void DataSet::appendDateText(QString &out, double oleDate)
+{
+    char16_t text[kDateChars];
+    const int length = dateChars(oleDate, text);
+    if (length < 0)
+        out += dateTimeText(oleDateAsUtc(oleDate));
+    else
+        out.append(reinterpret_cast<const QChar *>(text), length);
 }
 
 QString DataSet::editedDisplayText(int row, int col, const QVariant &v) const
@@ -350,6 +393,80 @@ void DataSet::appendDisplayText(QString &out, int row, int col) const
     case FieldType::String: appendUtf8(out, m_table.utf8View(row, col)); return;
     case FieldType::Blob: return;
     }
+}
+
+void DataSet::appendFieldTexts(QString &out, int col, int firstRow, int count, int *starts) const
+{
+    const FieldType type = field(col).type;
+    const wire::FloatFormat *money = type == FieldType::Float && size_t(col) < m_floatFormats.size()
+                                             && !m_floatFormats[size_t(col)].pattern().isEmpty()
+                                         ? &m_floatFormats[size_t(col)]
+                                         : nullptr;
+    const bool direct = m_edits.isEmpty()
+                        && (type == FieldType::String || type == FieldType::Integer
+                            || type == FieldType::LargeInt || type == FieldType::DateTime || money);
+    if (!direct) {
+        for (int i = 0; i < count; ++i) {
+            starts[i] = int(out.size());
+            appendDisplayText(out, firstRow + i, col);
+            out.append(QChar(u'\0'));
+        }
+        starts[count] = int(out.size());
+        return;
+    }
+
+    // the texts are written straight into out, grown when a cell needs
+    // more room than is left, and cut to what was written at the end
+    qsizetype used = out.size();
+    out.resize(used + qsizetype(count) * 16);
+    auto room = [&out, &used](qsizetype needed) {
+        if (used + needed > out.size())
+            out.resize(std::max(used + needed, out.size() * 2));
+        return reinterpret_cast<char16_t *>(out.data()) + used;
+    };
+    auto copied = [&room](const char16_t *first, const char16_t *last) {
+        return std::copy(first, last, room(last - first + 1));
+    };
+    for (int i = 0; i < count; ++i) {
+        const int row = firstRow + i;
+        starts[i] = int(used);
+        char16_t *p = nullptr;
+        if (m_table.isNull(row, col)) {
+            p = room(1);
+        } else if (type == FieldType::String) {
+            const QByteArrayView utf8 = m_table.utf8View(row, col);
+            p = writeUtf8(room(utf8.size() + 1), utf8);
+        } else if (type == FieldType::Integer) {
+            p = writeInteger(room(kIntegerChars + 1), m_table.intValue(row, col));
+        } else if (type == FieldType::LargeInt) {
+            p = writeInteger(room(kIntegerChars + 1), m_table.int64Value(row, col));
+        } else if (type == FieldType::DateTime) {
+            char16_t text[kDateChars];
+            const double v = m_table.floatValue(row, col);
+            const int length = dateChars(v, text);
+            if (length >= 0) {
+                p = copied(text, text + length);
+            } else {
+                const QString t = dateTimeText(oleDateAsUtc(v));
+                p = copied(reinterpret_cast<const char16_t *>(t.constData()),
+                           reinterpret_cast<const char16_t *>(t.constData()) + t.size());
+            }
+        } else {
+            char16_t text[wire::FloatFormat::kCommonChars];
+            const double v = m_table.floatValue(row, col);
+            if (const char16_t *first = money->writeCommon(std::end(text), v)) {
+                p = copied(first, std::end(text));
+            } else {
+                const QString t = money->format(v);
+                p = copied(reinterpret_cast<const char16_t *>(t.constData()),
+                           reinterpret_cast<const char16_t *>(t.constData()) + t.size());
+            }
+        }
+        *p++ = u'\0';
+        used = p - reinterpret_cast<const char16_t *>(out.constData());
+    }
+    starts[count] = int(used);
+    out.truncate(used);
 }
 
 QString DataSet::displayText(int row, QStringView fieldName) const

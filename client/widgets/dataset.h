@@ -68,6 +68,12 @@ public:
     QString displayText(int row, int col) const;
     // the same text, written at the end of out
     void appendDisplayText(QString &out, int row, int col) const;
+    // The texts of rows firstRow to firstRow + count - 1 of one field, each
+    // followed by a NUL, written at the end of out; starts[i] is where the
+    // text of firstRow + i begins, starts[count] where the last one's NUL
+    // ends. The rows must be in range. One pass with one branch on the
+    // field's type, where displayText() makes a string per cell.
+    void appendFieldTexts(QString &out, int col, int firstRow, int count, int *starts) const;
     // empty for a row out of range or a field the dataset lacks
     QString displayText(int row, QStringView fieldName) const;
 

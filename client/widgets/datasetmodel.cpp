@@ -111,6 +111,20 @@ bool DataSetModel::isChecked(const QVariant &v, const GridColumn &c) const
     return a && b && dv == dc;
 }
 
+namespace {
+
+// the text moved into a variant made for a null text: QVariant(const
+// QString &) of the text itself would count a reference up here and down
+// again, on every cell a view, a filter or an export reads
+QVariant textVariant(QString &&text)
+{
+    QVariant v{QString()};
+    static_cast<QString *>(v.data())->swap(text);
+    return v;
+}
+
+} // namespace
+
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
     // the checks of checkIndex() without its calls back into the model:
@@ -129,7 +143,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         switch (c.presentation) {
         case Presentation::Text:
-        case Presentation::Number: return p.field >= 0 ? m_texts.text(*m_dataSet, row, p.field) : QString();
+        case Presentation::Number: return textVariant(p.field >= 0 ? m_texts.text(*m_dataSet, row, p.field) : QString());
         case Presentation::Custom: return c.textOf ? c.textOf(*m_dataSet, row) : QString();
         default: return QVariant();
         }

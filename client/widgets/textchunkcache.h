@@ -1,13 +1,13 @@
 #pragma once
 
+#include "client/widgets/dataset.h"
+
 #include <QString>
 
 #include <array>
 #include <vector>
 
 namespace widgets {
-
-class DataSet;
 
 // The display texts of a dataset's cells, formatted a chunk of rows of one
 // field at a time into one buffer that every cell's QString shares (one
@@ -23,12 +23,22 @@ class DataSet;
 class TextChunkCache
 {
 public:
-    // what dataSet.displayText(row, field) returns, for a row and field
-    // in range
-    QString text(const DataSet &dataSet, int row, int field) const;
-    void clear();
+    static constexpr int kRows = 64; // a power of two
 
-    static constexpr int kRows = 64;
+    // what dataSet.displayText(row, field) returns, for a row and field
+    // in range; inline, as views and exports ask for every cell
+    QString text(const DataSet &dataSet, int row, int field) const
+    {
+        const int firstRow = row & ~(kRows - 1);
+        const size_t slot = slotOf(firstRow, field);
+        if (slot < m_chunks.size()) {
+            const Chunk &c = m_chunks[slot];
+            if (c.firstRow == firstRow && c.field == field && c.generation == dataSet.textGeneration())
+                return c.cellText(row - firstRow);
+        }
+        return format(dataSet, firstRow, field).cellText(row - firstRow);
+    }
+    void clear();
 
 private:
     struct Chunk
@@ -38,9 +48,12 @@ private:
         int firstRow = -1;
         QString texts; // each text followed by a NUL, as QString keeps its own
         std::array<int, kRows + 1> starts{};
+
+        QString cellText(int i) const;
     };
 
-    Chunk &chunkFor(const DataSet &dataSet, int row, int field) const;
+    static size_t slotOf(int firstRow, int field) { return size_t(field) * 2 + size_t(firstRow / kRows % 2); }
+    const Chunk &format(const DataSet &dataSet, int firstRow, int field) const;
 
     mutable std::vector<Chunk> m_chunks;
 };

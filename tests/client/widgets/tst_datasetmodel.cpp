@@ -42,15 +42,19 @@ std::unique_ptr<widgets::DataSet> everyKindDataSet(int rows)
         {u"VAR"_s, T::Boolean, 0},
     };
     const QStringList names = {u"FREN BALATASI"_s, u"ŞANZIMAN YATAĞI"_s, u"€ 12 İNDİRİM"_s,
-                               u"🔧 ANAHTAR"_s, QString(), u"çğıöşü ÇĞİÖŞÜ"_s};
+                               u"🔧 ANAHTAR"_s, QString(), u"çğıöşü ÇĞİÖŞÜ"_s,
+                               u"UZUN AÇIKLAMA "_s.repeated(15)};
     QList<QList<QVariant>> data;
     for (int r = 0; r < rows; ++r) {
         const bool null = r % 11 == 5;
+        // beyond what money and dates are written for directly
+        const bool far = r % 50 == 7;
         data.append({null ? QVariant() : QVariant(r % 3 ? r : -r),
                      QVariant(qint64(r) * 10000000007LL - 3),
-                     null ? QVariant() : QVariant((r - 40) * 1234.567),
+                     null ? QVariant() : QVariant(far ? 12345678901234.5 : (r - 40) * 1234.567),
                      QVariant(r / 7.0),
-                     null ? QVariant() : QVariant(QDateTime(QDate(2026, 1, 1).addDays(r), QTime(r % 24, 0))),
+                     null ? QVariant()
+                          : QVariant(QDateTime(QDate(far ? 500 : 2026, 1, 1).addDays(r), QTime(r % 24, 0))),
                      null ? QVariant() : QVariant(names.at(r % names.size())),
                      QVariant(r % 2 == 0)});
     }
@@ -278,7 +282,11 @@ void TestDataSetModel::textsFollowTheDataSetAcrossChunks()
     auto ds = everyKindDataSet(150);
     DataSetModel model(ds.get(), everyKindColumns());
     QCOMPARE(model.index(3, model.modelColumn(u"AD")).data().toString(), u"🔧 ANAHTAR"_s);
+    QCOMPARE(model.index(3, model.modelColumn(u"SAYI")).data().toString(), u"-3"_s);
+    QCOMPARE(model.index(5, model.modelColumn(u"SAYI")).data().toString(), QString());
     QCOMPARE(model.index(41, model.modelColumn(u"TUTAR")).data().toString(), u"1.234,57"_s);
+    QCOMPARE(model.index(57, model.modelColumn(u"TUTAR")).data().toString(), u"12.345.678.901.234,50"_s);
+    QCOMPARE(model.index(57, model.modelColumn(u"TARIH")).data().toString(), u"27.02.0500 09:00:00"_s);
     compareEveryCell(model, *ds);
     if (QTest::currentTestFailed())
         return;
