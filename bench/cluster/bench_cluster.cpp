@@ -14,6 +14,7 @@
 // Needs VARKO_BENCH_POSTGRESQL (postgresql://user@host:port/maintenance-db),
 // which scripts/bench sets after starting a throwaway server, and haproxy.
 
+#include <bench/common/request.h>
 #include <distributor/certificate.h>
 #include <distributor/distributor.h>
 #include <distributor/service.h>
@@ -58,19 +59,6 @@ enum Target { OneSqlite, OnePostgresql, TwoBalanced, kTargets };
 const char *const kTargetNames[] = {"sqlite", "postgresql", "2x_postgresql_haproxy"};
 quint16 g_ports[kTargets] = {};
 QByteArray g_session;
-
-wire::Request makeRequest(const QString &method, const QList<wire::Value> &inputs)
-{
-    const wire::MethodSpec *spec = wire::findMethod(wire::kCommandPrefix + method);
-    wire::Request r;
-    r.command = spec->commandText();
-    int next = 0;
-    for (int i = 0; i < spec->params.size(); ++i) {
-        if (!spec->params[i].out && next < inputs.size())
-            r.params.append({quint16(i), inputs[next++]});
-    }
-    return r;
-}
 
 // the certificate the benchmark's clients trust, which every instance presents
 QList<QSslCertificate> g_trusted;

@@ -12,6 +12,7 @@
 
 #include <bench/common/cachedstore.h>
 #include <bench/common/democaller.h>
+#include <bench/common/request.h>
 #include <distributor/distributor.h>
 #include <distributor/service.h>
 #include <distributor/store.h>
@@ -57,19 +58,6 @@ std::unique_ptr<wire::RpcClient> dealerClient()
     client->connectTo(u"127.0.0.1"_s, g_server->port(), 5000);
     client->open({u"VARKO-DEMO-BAYI"_s, u"BAYI"_s, u"1234"_s}, 30000);
     return client;
-}
-
-wire::Request makeRequest(const QString &method, const QList<wire::Value> &inputs)
-{
-    const wire::MethodSpec *spec = wire::findMethod(wire::kCommandPrefix + method);
-    wire::Request r;
-    r.command = spec->commandText();
-    int next = 0;
-    for (int i = 0; i < spec->params.size(); ++i) {
-        if (!spec->params[i].out && next < inputs.size())
-            r.params.append({quint16(i), inputs[next++]});
-    }
-    return r;
 }
 
 wire::Request searchRequest()

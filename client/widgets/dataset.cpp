@@ -274,12 +274,6 @@ QString dateTimeText(const QDateTime &dt)
 
 } // namespace
 
-QString DataSet::dateText(double oleDate)
-{
-    QString out;
-    appendDateText(out, oleDate);
-    return out;
-}
 
 namespace {
 
@@ -321,9 +315,7 @@ int dateChars(double oleDate, char16_t (&text)[kDateChars])
     return int(end - text);
 }
 
-} // namespace
-
-void DataSet::appendDateText(QString &out, double oleDate)
+void appendDateText(QString &out, double oleDate)
 {
     char16_t text[kDateChars];
     const int length = dateChars(oleDate, text);
@@ -331,6 +323,15 @@ void DataSet::appendDateText(QString &out, double oleDate)
         out += dateTimeText(oleDateAsUtc(oleDate));
     else
         out.append(reinterpret_cast<const QChar *>(text), length);
+}
+
+} // namespace
+
+QString DataSet::dateText(double oleDate)
+{
+    QString out;
+    appendDateText(out, oleDate);
+    return out;
 }
 
 QString DataSet::editedDisplayText(int row, int col, const QVariant &v) const

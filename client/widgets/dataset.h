@@ -66,8 +66,6 @@ public:
     void setLocale(const QLocale &locale);
     const QLocale &locale() const { return m_locale; }
     QString displayText(int row, int col) const;
-    // the same text, written at the end of out
-    void appendDisplayText(QString &out, int row, int col) const;
     // The texts of rows firstRow to firstRow + count - 1 of one field, each
     // followed by a NUL, written at the end of out; starts[i] is where the
     // text of firstRow + i begins, starts[count] where the last one's NUL
@@ -80,7 +78,6 @@ public:
     // a DateTime cell's text: "dd.MM.yyyy", with " HH:mm:ss" when the
     // time is not midnight; empty for a value no date can hold
     static QString dateText(double oleDate);
-    static void appendDateText(QString &out, double oleDate);
 
     // changes whenever a cell's display text may have changed (content,
     // local edits, formats, locale), so a reader may keep texts until then
@@ -97,6 +94,8 @@ signals:
 private:
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     void announceReset();
+    // displayText(), written at the end of out
+    void appendDisplayText(QString &out, int row, int col) const;
     void prepareFloatFormats();
     QString editedDisplayText(int row, int col, const QVariant &v) const;
 

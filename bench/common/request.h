@@ -1,0 +1,22 @@
+#pragma once
+
+#include "wire/methodcatalogue.h"
+#include "wire/message.h"
+
+// The request of a catalogued method from its input values in declared
+// order, as the program's proxy sends it: for benchmarks that talk to a
+// distributor over the wire.
+inline wire::Request makeRequest(const QString &method, const QList<wire::Value> &inputs)
+{
+    const wire::MethodSpec *spec = wire::findMethod(wire::kCommandPrefix + method);
+    if (!spec)
+        qFatal("no such method %s", qPrintable(method));
+    wire::Request r;
+    r.command = spec->commandText();
+    int next = 0;
+    for (int i = 0; i < spec->params.size(); ++i) {
+        if (!spec->params[i].out && next < inputs.size())
+            r.params.append({quint16(i), inputs[next++]});
+    }
+    return r;
+}
