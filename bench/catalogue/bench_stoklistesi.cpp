@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -237,15 +238,22 @@ qint64 idleLongestGapMs(int ms)
     return longest;
 }
 
-int rowsOf(const wire::Response &r)
+// The rows of a search answer; a refused or unreadable answer ends the
+// run with its reason, since timing it would measure nothing.
+int rowsOf(const wire::Response &r, const QString &query)
 {
-    if (!r.ok || r.values.size() < 1)
-        return -1;
-    try {
-        return wire::Table::fromPacket(r.values.last().value.bytes()).rowCount();
-    } catch (const wire::WireError &) {
-        return -1;
+    QString reason = r.ok ? QString() : r.error;
+    if (r.ok && r.values.isEmpty())
+        reason = u"no value in the answer"_s;
+    if (reason.isEmpty()) {
+        try {
+            return wire::Table::fromPacket(r.values.last().value.bytes()).rowCount();
+        } catch (const wire::WireError &e) {
+            reason = e.message();
+        }
     }
+    std::fprintf(stderr, "search \"%s\" failed: %s\n", qPrintable(query), qPrintable(reason));
+    std::exit(1);
 }
 
 // The server's own time of every listed query, several times over: p50
@@ -262,18 +270,22 @@ QString measureQueryList()
         const QString text = QString::fromUtf16(q.text);
         const wire::Request request = searchRequest(session, text);
         int rows = -1;
+        std::vector<double> times;
         for (int round = 0; round < kRounds; ++round) {
             QElapsedTimer clock;
             clock.start();
-            const wire::Response r = g_server->service().handle(request);
+            const wire::Response r = g_server->service().handle(request, &g_caller);
             const double ms = clock.nsecsElapsed() / 1e6;
             if (round == 0)
-                rows = rowsOf(r);
+                rows = rowsOf(r, text);
             all.push_back(ms);
+            times.push_back(ms);
             if (std::string(q.kind) == "two words")
                 twoWords.push_back(ms);
         }
-        std::printf("  %-26s %-24s %5d rows\n", qPrintable(text), q.kind, rows);
+        std::sort(times.begin(), times.end());
+        std::printf("  %-26s %-24s %5d rows  median %6.2f ms\n", qPrintable(text), q.kind, rows,
+                    times[times.size() / 2]);
         if (rows > largestRows) {
             largestRows = rows;
             largest = text;
