@@ -1,7 +1,5 @@
 #include "answertable.h"
 
-#include <wire/utf8check.h>
-
 #include <QSqlDriver>
 #include <QSqlResult>
 
@@ -102,10 +100,8 @@ void writeCell(wire::PacketWriter &w, const wire::FieldDef &field, sqlite3_stmt 
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
             const int size = sqlite3_column_bytes(stmt, column);
             // stored bytes that are no UTF-8 are mended by the UTF-16 read
-            if (text && wire::isValidUtf8Bulk(text, size)) {
-                w.utf8Text(text, size);
+            if (text && w.tryUtf8Text(text, size))
                 return;
-            }
         }
         break;
     default: break;
@@ -167,19 +163,16 @@ AnswerTable::AnswerTable(const QString &from, const QList<AnswerColumn> &columns
     , m_columns(columns)
     , m_nulls(nulls)
 {
-    QStringList selected;
     for (const AnswerColumn &c : m_columns) {
         if (c.isSent())
             m_fields.append(c.field);
-        if (c.isSelected())
-            selected.append(c.sql + u" AS \""_s + c.name() + u'"');
         QList<int> reads;
         for (const QString &name : c.reads)
             reads.append(indexOf(name));
         m_reads.append(reads);
     }
-    m_selectList = u"SELECT "_s + selected.join(u", "_s);
     check();
+    m_selectList = selectList({});
 }
 
 int AnswerTable::indexOf(QStringView name) const
@@ -234,9 +227,28 @@ void AnswerTable::check() const
         visit(i);
 }
 
-QString AnswerTable::select(const QString &rest) const
+QString AnswerTable::selectList(const QStringList &withheld) const
 {
-    QStringList parts{m_selectList};
+    // a withheld value that a computed field reads is still selected
+    QList<bool> isRead(m_columns.size(), false);
+    for (const QList<int> &reads : m_reads) {
+        for (int read : reads)
+            isRead[read] = true;
+    }
+    QStringList selected;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const AnswerColumn &c = m_columns[i];
+        if (!c.isSelected())
+            continue;
+        const bool asNull = c.isSent() && !isRead[i] && withheld.contains(c.name(), Qt::CaseInsensitive);
+        selected.append((asNull ? u"NULL"_s : c.sql) + u" AS \""_s + c.name() + u'"');
+    }
+    return u"SELECT "_s + selected.join(u", "_s);
+}
+
+QString AnswerTable::select(const QString &rest, const QStringList &withheld) const
+{
+    QStringList parts{withheld.isEmpty() ? m_selectList : selectList(withheld)};
     if (!m_from.isEmpty())
         parts.append(m_from);
     if (!rest.isEmpty())
@@ -256,6 +268,7 @@ public:
         , m_made(table.m_columns.size(), false)
         , m_computed(table.m_columns.size())
         , m_previous(table.m_columns.size())
+        , m_readHints(table.m_columns.size(), 0)
     {
         for (const AnswerColumn &c : table.m_columns) {
             m_resultColumns.append(c.isSelected() ? query.column(c.name()) : -1);
@@ -318,6 +331,8 @@ public:
     }
 
     QVariant previous(int column) const { return m_previous[column]; }
+    // where AnswerRow looks first for the next read of this column
+    qsizetype &readHint(int column) { return m_readHints[column]; }
     const AnswerTable &table() const { return m_table; }
 
 private:
@@ -329,6 +344,7 @@ private:
     QList<bool> m_made;
     QList<QVariant> m_computed; // of the current row
     QList<QVariant> m_previous; // of the row before
+    QList<qsizetype> m_readHints;
     bool m_started = false;
 };
 
@@ -376,9 +392,16 @@ QByteArray AnswerTable::packet(Query &query, const QVariantHash &request, const 
 QVariant AnswerRow::value(QStringView name) const
 {
     const AnswerColumn &c = m_maker.table().m_columns[m_column];
-    const qsizetype at = c.reads.indexOf(name);
-    if (at < 0)
-        throw tableError(u"%1 alanı bildirmediği %2 değerini okuyor"_s.arg(c.name(), name));
+    // a computed field reads the same literals row after row: the read
+    // that was asked last is tried first
+    qsizetype &hint = m_maker.readHint(m_column);
+    qsizetype at = hint;
+    if (at >= c.reads.size() || c.reads[at] != name) {
+        at = c.reads.indexOf(name);
+        if (at < 0)
+            throw tableError(u"%1 alanı bildirmediği %2 değerini okuyor"_s.arg(c.name(), name));
+    }
+    hint = at + 1 < c.reads.size() ? at + 1 : 0;
     return m_maker.value(m_maker.table().m_reads[m_column][at]);
 }
 

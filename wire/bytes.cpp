@@ -206,8 +206,19 @@ bool isValidUtf8(const char *data, qsizetype size)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(data);
     quint8 state = Accept;
-    for (qsizetype i = 0; i < size; ++i)
+    for (qsizetype i = 0; i < size;) {
+        // between characters, eight ASCII bytes at a time need no table
+        if (state == Accept && size - i >= 8) {
+            quint64 word;
+            std::memcpy(&word, s + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         state = kUtf8.next[state * int(ClassCount) + kUtf8.byteClass[s[i]]];
+        ++i;
+    }
     return state == Accept;
 }
 

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -343,6 +344,21 @@ qsizetype Table::memoryBytes() const
 
 // --------------------------------------------------------- PacketWriter
 
+namespace {
+
+// a fixed-width value as the packet stores it, little-endian
+template<typename T>
+void appendLittleEndian(std::string &out, T value)
+{
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        std::reverse(bytes, bytes + sizeof(T));
+    out.append(bytes, sizeof(T));
+}
+
+} // namespace
+
 PacketWriter::PacketWriter(const QList<FieldDef> &fields)
     : m_fields(fields)
 {
@@ -369,9 +385,9 @@ void PacketWriter::beginCell(FieldType expected)
 
 void PacketWriter::endCell(bool isNull)
 {
-    QByteArray &nulls = m_columns[size_t(m_col)].nulls;
+    std::string &nulls = m_columns[size_t(m_col)].nulls;
     if (m_rows % 8 == 0)
-        nulls.append('\0');
+        nulls.push_back('\0');
     if (isNull)
         nulls.back() = char(nulls.back() | char(1 << (m_rows & 7)));
     if (++m_col == m_fields.size()) {
@@ -385,8 +401,9 @@ void PacketWriter::appendVariable(const char *data, qsizetype size)
     ColumnBuffer &c = m_columns[size_t(m_col)];
     if (quint64(c.bytes.size()) + quint64(size) >= 0xFFFFFFFFull)
         throw WireError(u"Değer 4 GiB sınırını aşıyor."_s);
-    c.bytes.append(data, size);
-    ByteWriter(c.values).u32(quint32(c.bytes.size()));
+    if (size > 0)
+        c.bytes.append(data, size_t(size));
+    appendLittleEndian(c.values, quint32(c.bytes.size()));
 }
 
 PacketWriter &PacketWriter::null()
@@ -403,7 +420,7 @@ PacketWriter &PacketWriter::null()
 PacketWriter &PacketWriter::integer(qint32 v)
 {
     beginCell(FieldType::Integer);
-    ByteWriter(m_columns[size_t(m_col)].values).i32(v);
+    appendLittleEndian(m_columns[size_t(m_col)].values, v);
     endCell();
     return *this;
 }
@@ -411,7 +428,7 @@ PacketWriter &PacketWriter::integer(qint32 v)
 PacketWriter &PacketWriter::largeInt(qint64 v)
 {
     beginCell(FieldType::LargeInt);
-    ByteWriter(m_columns[size_t(m_col)].values).i64(v);
+    appendLittleEndian(m_columns[size_t(m_col)].values, v);
     endCell();
     return *this;
 }
@@ -419,7 +436,7 @@ PacketWriter &PacketWriter::largeInt(qint64 v)
 PacketWriter &PacketWriter::real(double v)
 {
     beginCell(FieldType::Float);
-    ByteWriter(m_columns[size_t(m_col)].values).f64(v);
+    appendLittleEndian(m_columns[size_t(m_col)].values, v);
     endCell();
     return *this;
 }
@@ -427,7 +444,7 @@ PacketWriter &PacketWriter::real(double v)
 PacketWriter &PacketWriter::boolean(bool v)
 {
     beginCell(FieldType::Boolean);
-    ByteWriter(m_columns[size_t(m_col)].values).u8(v ? 1 : 0);
+    m_columns[size_t(m_col)].values.push_back(char(v ? 1 : 0));
     endCell();
     return *this;
 }
@@ -441,21 +458,21 @@ PacketWriter &PacketWriter::text(const QString &v)
     return *this;
 }
 
-PacketWriter &PacketWriter::utf8Text(const char *data, qsizetype size)
+bool PacketWriter::tryUtf8Text(const char *data, qsizetype size)
 {
     beginCell(FieldType::String);
     // a reader refuses the whole packet over one bad text
     if (!isValidUtf8Bulk(data, size))
-        throw WireError(u"%1 sütununa geçersiz UTF-8 metin yazılamaz."_s.arg(m_fields[m_col].name));
+        return false;
     appendVariable(data, size);
     endCell();
-    return *this;
+    return true;
 }
 
 PacketWriter &PacketWriter::dateTime(double oleDate)
 {
     beginCell(FieldType::DateTime);
-    ByteWriter(m_columns[size_t(m_col)].values).f64(oleDate);
+    appendLittleEndian(m_columns[size_t(m_col)].values, oleDate);
     endCell();
     return *this;
 }
@@ -509,9 +526,8 @@ QByteArray PacketWriter::finish()
         w.u32(f.size);
     }
     for (const ColumnBuffer &c : m_columns) {
-        out.append(c.nulls);
-        out.append(c.values);
-        out.append(c.bytes);
+        for (const std::string *part : {&c.nulls, &c.values, &c.bytes})
+            out.append(part->data(), qsizetype(part->size()));
     }
     return out;
 }

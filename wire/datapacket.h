@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
 #include <vector>
 
 namespace wire {
@@ -115,8 +116,9 @@ public:
     PacketWriter &real(double v);
     PacketWriter &boolean(bool v);
     PacketWriter &text(const QString &v);
-    // a text already in UTF-8; raises a WireError when it is not valid
-    PacketWriter &utf8Text(const char *data, qsizetype size);
+    // a text already in UTF-8, written only when it is valid: false
+    // leaves the cell to be written another way
+    bool tryUtf8Text(const char *data, qsizetype size);
     PacketWriter &dateTime(double oleDate);
     PacketWriter &dateTime(const QDateTime &v) { return dateTime(toOleDate(v)); }
     PacketWriter &blob(const QByteArray &v);
@@ -132,12 +134,14 @@ private:
     void endCell(bool isNull = false);
     void appendVariable(const char *data, qsizetype size);
 
-    // each column is gathered apart and the parts joined by finish()
+    // Each column is gathered apart and the parts joined by finish(). A
+    // std::string appends a few bytes inline; QByteArray's append is a call
+    // into Qt for every cell.
     struct ColumnBuffer
     {
-        QByteArray nulls;
-        QByteArray values;
-        QByteArray bytes;
+        std::string nulls;
+        std::string values;
+        std::string bytes;
     };
 
     QList<FieldDef> m_fields;
