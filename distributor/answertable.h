@@ -73,8 +73,9 @@ public:
     Nulls nulls() const { return m_nulls; }
 
     // "SELECT <each selected column AS its name> <from> <rest>"; `rest`
-    // holds the conditions, grouping and order
-    QString select(const QString &rest = QString()) const;
+    // holds the conditions, grouping and order. The fields named in
+    // `withheld` are selected as NULL: packet() sends them empty anyway.
+    QString select(const QString &rest = QString(), const QStringList &withheld = {}) const;
 
     // Every row of the executed query as a data packet. `request` holds
     // exactly the table's request values, by name. The fields named in
@@ -88,6 +89,7 @@ private:
 
     int indexOf(QStringView name) const;
     void check() const;
+    QString selectList(const QStringList &withheld) const;
 
     QString m_from;
     QList<AnswerColumn> m_columns;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 
 namespace distributor {
 
@@ -44,21 +45,46 @@ inline LineAmounts lineAmounts(double quantity, double unitPrice, double kdv, co
     return a;
 }
 
-// the rate as a person writes it: 10, 12.5
+// the rate as a person writes it: 10, 12.5 (six significant digits). A
+// rate of whole hundredths below 10 000, which is every rate the office
+// keys in, is written without QString::number: a stock list writes one
+// per row.
 inline QString rateText(double r)
 {
-    return QString::number(r, 'g', 6);
+    const double hundredths = std::round(r * 100.0);
+    if (!(r > 0 && r < 10000 && hundredths / 100.0 == r))
+        return QString::number(r, 'g', 6);
+    const auto whole = int(hundredths) / 100;
+    const auto fraction = int(hundredths) % 100;
+    char16_t digits[8];
+    int n = 0;
+    for (int w = whole; w > 0 || n == 0; w /= 10)
+        digits[n++] = char16_t(u'0' + w % 10);
+    QString text;
+    text.reserve(n + 3);
+    while (n > 0)
+        text += QChar(digits[--n]);
+    if (fraction != 0) {
+        text += u'.';
+        text += QChar(u'0' + fraction / 10);
+        if (fraction % 10 != 0)
+            text += QChar(u'0' + fraction % 10);
+    }
+    return text;
 }
 
 // "10+5+3" for the rates above zero; "0" without a discount
 inline QString discountText(const Rates &rates)
 {
-    QStringList parts;
+    QString text;
     for (double r : rates) {
-        if (r > 0)
-            parts << rateText(r);
+        if (r <= 0)
+            continue;
+        if (!text.isEmpty())
+            text += u'+';
+        text += rateText(r);
     }
-    return parts.isEmpty() ? QStringLiteral("0") : parts.join(u'+');
+    return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
 // the one rate that the compounded rates amount to, in percent

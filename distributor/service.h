@@ -101,9 +101,10 @@ private:
     // refuses a device identifier other than the one the connection opened with
     static void requireOwnDevice(const Args &args, const QString &device);
     QList<int> customersOf(const User &user);
-    // the stock list of `query` with the customer's prices; stock and
-    // order figures only for a representative
-    QByteArray stockPacket(Query &query, int carino, bool withCampaigns, const User &user);
+    // the stock list's rows selected by `rest` with the customer's prices;
+    // stock and order figures only for a representative
+    QByteArray stockPacket(const QString &rest, const QVariantList &binds, int carino, bool withCampaigns,
+                           const User &user);
     // What the stock lists give the user for one stock and customer: the
     // price a dealer must order at. Nothing for an unknown stock.
     struct ListedPrice

@@ -117,7 +117,12 @@ const AnswerTable &answers::stockList()
     return table;
 }
 
-QByteArray Service::stockPacket(Query &q, int carino, bool withCampaigns, const User &user)
+// The stock list's rows that `rest` selects (conditions and order, with
+// `binds` for its placeholders), priced for the customer. The figures the
+// user may not see are selected as NULL: their open-orders sum is the
+// dearest part of a row and would be sent empty anyway.
+QByteArray Service::stockPacket(const QString &rest, const QVariantList &binds, int carino, bool withCampaigns,
+                                const User &user)
 {
     double custInd1 = 0, custInd2 = 0;
     if (carino > 0) {
@@ -128,16 +133,20 @@ QByteArray Service::stockPacket(Query &q, int carino, bool withCampaigns, const 
             custInd2 = c.realValue(u"IND2");
         }
     }
+    const QStringList withheld = user.isRepresentative() ? QStringList() : kStockFigures;
+    Query q(db(), answers::stockList().select(rest, withheld));
+    for (const QVariant &v : binds)
+        q.bind(v);
+    q.exec();
     return answers::stockList().packet(
         q, {{u"KAMPANYALI"_s, withCampaigns ? 1 : 0}, {u"CARIIND1"_s, custInd1}, {u"CARIIND2"_s, custInd2}},
-        user.isRepresentative() ? QStringList() : kStockFigures);
+        withheld);
 }
 
 std::optional<Service::ListedPrice> Service::listedPrice(int stokno, int carino, const User &user)
 {
-    Query q(db(), answers::stockList().select(u"WHERE S.STOKNO = ?"_s));
-    q.bind(stokno).exec();
-    const wire::Table t = wire::Table::fromPacket(stockPacket(q, carino, user.type != 4, user));
+    const wire::Table t =
+        wire::Table::fromPacket(stockPacket(u"WHERE S.STOKNO = ?"_s, {stokno}, carino, user.type != 4, user));
     if (t.rowCount() == 0)
         return std::nullopt;
     auto real = [&t](QStringView name) { return t.floatValue(0, t.indexOf(name)); };
@@ -176,21 +185,16 @@ wire::Value Service::StokAraGetirBelvo(const Args &a)
         match = m_store.dialect().matchingStocks(terms, kMaxSearchRows);
     const QString where = terms.isEmpty() ? u"WHERE 1 = 0"_s
                                           : u"WHERE S.STOKNO IN (%1) ORDER BY S.STOKNO"_s.arg(match.sql);
-    Query q(db(), answers::stockList().select(where));
-    for (const QVariant &v : std::as_const(match.binds))
-        q.bind(v);
-    q.exec();
-    return wire::Value::dataPacket(stockPacket(q, carino, user.type != 4, user));
+    return wire::Value::dataPacket(stockPacket(where, match.binds, carino, user.type != 4, user));
 }
 
 wire::Value Service::YenilerVer2(const Args &a)
 {
     const int carino = a.integer(0);
     requireCustomer(a.user(), carino);
-    Query q(db(), answers::stockList().select(u"WHERE S.YENI = 1 ORDER BY S.STOKNO DESC"_s));
-    q.exec();
     // a dealer without campaigns gets list prices here as in the search
-    return wire::Value::dataPacket(stockPacket(q, carino, a.user().type != 4, a.user()));
+    return wire::Value::dataPacket(
+        stockPacket(u"WHERE S.YENI = 1 ORDER BY S.STOKNO DESC"_s, {}, carino, a.user().type != 4, a.user()));
 }
 
 wire::Value Service::KampanyaliVer2(const Args &a)
@@ -202,9 +206,8 @@ wire::Value Service::KampanyaliVer2(const Args &a)
     if (a.integer(1) != user.type)
         throw Refusal(u"Kullanıcı tipi (%1) oturumdaki kullanıcınınkiyle uyuşmuyor."_s.arg(a.integer(1)));
     // a dealer without campaigns gets an empty list
-    Query q(db(), answers::stockList().select(user.type == 4 ? u"WHERE 1 = 0"_s : u"WHERE S.KAMPANYA = 1 ORDER BY S.STOKNO"_s));
-    q.exec();
-    return wire::Value::dataPacket(stockPacket(q, carino, true, user));
+    return wire::Value::dataPacket(stockPacket(
+        user.type == 4 ? u"WHERE 1 = 0"_s : u"WHERE S.KAMPANYA = 1 ORDER BY S.STOKNO"_s, {}, carino, true, user));
 }
 
 // A stock's invoice lines for one customer. Only two discounts and no

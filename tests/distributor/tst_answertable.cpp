@@ -240,6 +240,28 @@ private slots:
         }
     }
 
+    // A withheld field goes out empty and costs no SQL, while a computed
+    // field that reads a withheld value still gets the stored one.
+    void withheldFieldsGoOutEmpty()
+    {
+        const QStringList withheld{u"FIYAT"_s, u"MARKA"_s};
+        Query q(db(), parts().select(u"ORDER BY P.NO"_s, withheld));
+        q.exec();
+        const wire::Table t = wire::Table::fromPacket(parts().packet(q, {}, withheld));
+        QCOMPARE(t.rowCount(), 3);
+        const int fiyat = t.indexOf(u"FIYAT");
+        const int marka = t.indexOf(u"MARKA");
+        const int etiket = t.indexOf(u"ETIKET");
+        const QStringList labels{u"Bosch FR-001"_s, u"Mann FL-002"_s, u"Mahle TR-003"_s};
+        for (int r = 0; r < t.rowCount(); ++r) {
+            QCOMPARE(t.floatValue(r, fiyat), 0.0);
+            QCOMPARE(t.stringValue(r, marka), QString());
+            QCOMPARE(t.stringValue(r, etiket), labels[r]);
+        }
+        QVERIFY(parts().select(QString(), withheld).contains(u"NULL AS \"FIYAT\""_s));
+        QVERIFY(!parts().select(QString(), withheld).contains(u"NULL AS \"MARKA\""_s));
+    }
+
     void badUseIsRefused_data()
     {
         QTest::addColumn<Action>("use");

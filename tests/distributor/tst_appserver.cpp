@@ -477,6 +477,22 @@ private slots:
         QVERIFY(t.floatValue(0, t.indexOf(u"IND1")) > 0 || t.floatValue(0, t.indexOf(u"IND2")) > 0);
     }
 
+    // The stock list writes a rate text per row without QString::number;
+    // every rate of whole hundredths must read as Qt writes it, and any
+    // other rate is left to Qt.
+    void rateTextReadsAsQtWritesIt()
+    {
+        for (int hundredths = 1; hundredths < 1000000; ++hundredths) {
+            const double r = hundredths / 100.0;
+            if (distributor::rateText(r) != QString::number(r, 'g', 6))
+                QFAIL(qPrintable(u"%1: %2"_s.arg(QString::number(r, 'g', 6), distributor::rateText(r))));
+        }
+        for (double r : {0.001, 12.345, 33.333333, 10000.0, 12345.67, 1e7, 0.0, -5.0})
+            QCOMPARE(distributor::rateText(r), QString::number(r, 'g', 6));
+        QCOMPARE(distributor::discountText({10, 0, 12.5, 0.07}), u"10+12.5+0.07"_s);
+        QCOMPARE(distributor::discountText({0, 0, 0, 0}), u"0"_s);
+    }
+
     void dealerWithoutCampaignsGetsNone()
     {
         const wire::TSonucBilgisi noCampaigns = f->session(kDealer4);
