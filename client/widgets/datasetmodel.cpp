@@ -90,6 +90,15 @@ int DataSetModel::modelColumn(QStringView key) const
     return -1;
 }
 
+// hasIndex() asks rowCount() and columnCount() through two virtual calls;
+// an export or a filter asks for an index per cell
+QModelIndex DataSetModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_rows || column < 0 || column >= int(m_present.size()))
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows;

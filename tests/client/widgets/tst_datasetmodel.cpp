@@ -22,6 +22,7 @@ private slots:
     void followsResetAndValueChanges();
     void staysQuietWhileControlsAreDisabled();
     void detachedModelIsEmpty();
+    void indexesOnlyInsideTheRowsShown();
     void checkBoxTogglesThroughItsValues_data();
     void checkBoxTogglesThroughItsValues();
     void sortsByRawValueNotText();
@@ -212,6 +213,27 @@ void TestDataSetModel::detachedModelIsEmpty()
     QCOMPARE(model.rowCount(), 0);
     model.setAttached(true);
     QCOMPARE(model.rowCount(), 7);
+}
+
+// The model answers index() itself; it must agree with the rows it shows,
+// also while detached and after a load that changed their number.
+void TestDataSetModel::indexesOnlyInsideTheRowsShown()
+{
+    auto ds = basketDataSet(3);
+    DataSetModel model(ds.get(), basketColumns());
+    const int columns = model.columnCount();
+    QVERIFY(model.index(2, columns - 1).isValid());
+    const QList<std::pair<int, int>> outside = {{3, 0}, {0, columns}, {-1, 0}, {0, -1}};
+    for (const auto &[row, column] : outside)
+        QVERIFY2(!model.index(row, column).isValid(), qPrintable(u"%1, %2"_s.arg(row).arg(column)));
+    QVERIFY(!model.index(0, 0, model.index(0, 0)).isValid()); // a table has no children
+    model.setAttached(false);
+    QVERIFY(!model.index(0, 0).isValid());
+    ds->setTable(basketDataSet(7)->table());
+    model.setAttached(true);
+    QVERIFY(model.index(6, 0).isValid());
+    QCOMPARE(model.index(6, 0).model(), &model);
+    QVERIFY(!model.index(7, 0).isValid());
 }
 
 void TestDataSetModel::checkBoxTogglesThroughItsValues_data()
