@@ -171,6 +171,13 @@ AnswerTable::AnswerTable(const QString &from, const QList<AnswerColumn> &columns
             reads.append(indexOf(name));
         m_reads.append(reads);
     }
+    m_isRead.fill(false, m_columns.size());
+    for (const QList<int> &reads : std::as_const(m_reads)) {
+        for (int read : reads) {
+            if (read >= 0)
+                m_isRead[read] = true;
+        }
+    }
     check();
     m_selectList = selectList({});
 }
@@ -186,7 +193,6 @@ int AnswerTable::indexOf(QStringView name) const
 
 void AnswerTable::check() const
 {
-    QList<bool> isRead(m_columns.size(), false);
     for (int i = 0; i < m_columns.size(); ++i) {
         const AnswerColumn &c = m_columns[i];
         if (c.name().isEmpty() || c.name().contains(u'"'))
@@ -203,11 +209,10 @@ void AnswerTable::check() const
                 throw tableError(u"%1 alanı tabloda olmayan %2 değerini okuyor"_s.arg(c.name(), c.reads[k]));
             if (read == i)
                 throw tableError(u"%1 alanı kendini okuyor"_s.arg(c.name()));
-            isRead[read] = true;
         }
     }
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (!m_columns[i].isSent() && !isRead[i])
+        if (!m_columns[i].isSent() && !m_isRead[i])
             throw tableError(u"%1 değerini hiçbir alan okumuyor"_s.arg(m_columns[i].name()));
     }
     // computed fields reading each other in a circle would never be made
@@ -229,18 +234,13 @@ void AnswerTable::check() const
 
 QString AnswerTable::selectList(const QStringList &withheld) const
 {
-    // a withheld value that a computed field reads is still selected
-    QList<bool> isRead(m_columns.size(), false);
-    for (const QList<int> &reads : m_reads) {
-        for (int read : reads)
-            isRead[read] = true;
-    }
     QStringList selected;
     for (int i = 0; i < m_columns.size(); ++i) {
         const AnswerColumn &c = m_columns[i];
         if (!c.isSelected())
             continue;
-        const bool asNull = c.isSent() && !isRead[i] && withheld.contains(c.name(), Qt::CaseInsensitive);
+        // a withheld value that a computed field reads is still selected
+        const bool asNull = c.isSent() && !m_isRead[i] && withheld.contains(c.name(), Qt::CaseInsensitive);
         selected.append((asNull ? u"NULL"_s : c.sql) + u" AS \""_s + c.name() + u'"');
     }
     return u"SELECT "_s + selected.join(u", "_s);

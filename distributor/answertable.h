@@ -97,6 +97,7 @@ private:
     QList<wire::FieldDef> m_fields;
     QString m_selectList; // SELECT and each selected column AS its name
     QList<QList<int>> m_reads; // per column: the columns its reads name
+    QList<bool> m_isRead;      // per column: whether a computed field reads it
 };
 
 // What a computed field sees of its row: the values it declared, by name.

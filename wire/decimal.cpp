@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,18 +43,29 @@ constexpr quint64 kIntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000}
 // binary value and its shortest text lie within 2e-7 of each other after
 // scaling, so any value whose fraction is not that close to a half rounds
 // the same way either way. Near-ties take the text path.
-bool roundedDigitsFast(double v, int decimals, QString &intPart, QString &fracPart)
+// |v| × 10^decimals rounded half away from zero, when the double alone
+// decides it: below 10^9 and not within 10^-6 of a half, where the decimal
+// text could round the other way. Empty for any other value.
+std::optional<quint64> roundedScaled(double v, int decimals)
 {
     if (decimals < 0 || decimals > 6)
-        return false;
+        return std::nullopt;
     const double scaled = std::fabs(v) * kPowersOfTen[decimals];
     if (!(scaled < 1e9))
-        return false;
+        return std::nullopt;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) < 1e-6)
+        return std::nullopt;
+    return quint64(whole) + (fraction > 0.5 ? 1 : 0);
+}
+
+bool roundedDigitsFast(double v, int decimals, QString &intPart, QString &fracPart)
+{
+    const std::optional<quint64> rounded = roundedScaled(v, decimals);
+    if (!rounded)
         return false;
-    const quint64 n = quint64(whole) + (fraction > 0.5 ? 1 : 0);
+    const quint64 n = *rounded;
     intPart = QString::number(n / kIntPowersOfTen[decimals]);
     fracPart = decimals == 0 ? QString()
                              : QString::number(n % kIntPowersOfTen[decimals]).rightJustified(decimals, u'0');
@@ -106,15 +118,12 @@ QString roundedDecimalText(double v, int decimals)
 
 double round2(double v)
 {
-    // every computed price passes here: the common case, as
-    // roundedDigitsFast decides it, without making and reading a text;
-    // n / 100.0 is the double nearest to the decimal, as reading it gives
-    const double scaled = std::fabs(v) * 100.0;
-    const double whole = std::floor(scaled);
-    if (scaled < 1e9 && std::fabs(scaled - whole - 0.5) >= 1e-6) {
-        const quint64 n = quint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
-        const double rounded = double(n) / 100.0;
-        return v < 0 && n != 0 ? -rounded : rounded;
+    // every computed price passes here: the common case without making
+    // and reading a text; n / 100.0 is the double nearest to the decimal,
+    // as reading it gives
+    if (const std::optional<quint64> n = roundedScaled(v, 2)) {
+        const double rounded = double(*n) / 100.0;
+        return v < 0 && *n != 0 ? -rounded : rounded;
     }
     return roundedDecimalText(v, 2).toDouble();
 }
@@ -139,18 +148,13 @@ FloatFormat::FloatFormat(const QString &pattern, const QLocale &locale)
 
 const char16_t *FloatFormat::writeCommon(char16_t *end, double v) const
 {
-    if (!m_singleCharSeparators || m_minIntDigits > kMaxFastIntDigits || !std::isfinite(v))
+    if (!m_singleCharSeparators || m_minIntDigits > kMaxFastIntDigits)
         return nullptr;
     const int decimals = m_maxDecimals;
-    if (decimals > 6)
+    const std::optional<quint64> rounded = roundedScaled(v, decimals);
+    if (!rounded)
         return nullptr;
-    const double scaled = std::fabs(v) * kPowersOfTen[decimals];
-    const double whole = std::floor(scaled);
-    // as roundedDigitsFast decides it: far enough from a half to round as
-    // the decimal text would
-    if (scaled >= 1e9 || std::fabs(scaled - whole - 0.5) < 1e-6)
-        return nullptr;
-    const quint64 n = quint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
+    const quint64 n = *rounded;
 
     char16_t *p = end;
     quint64 integer = n / kIntPowersOfTen[decimals];
@@ -199,15 +203,13 @@ void FloatFormat::appendTo(QString &out, double v) const
     if (!std::isfinite(v))
         v = 0.0;
     const int decimals = m_maxDecimals;
-    const double scaled = std::fabs(v) * (decimals <= 6 ? kPowersOfTen[decimals] : 0.0);
-    const double whole = std::floor(scaled);
 
     // the rounded digits of |v|, integer part and fraction
     QVarLengthArray<char16_t, 32> intDigits;
     QVarLengthArray<char16_t, 32> fracDigits;
-    if (decimals <= 6 && scaled < 1e9 && std::fabs(scaled - whole - 0.5) >= 1e-6) {
+    if (const std::optional<quint64> rounded = roundedScaled(v, decimals)) {
         // the common case with separators of several characters
-        const quint64 n = quint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
+        const quint64 n = *rounded;
         quint64 integer = n / kIntPowersOfTen[decimals];
         quint64 fraction = n % kIntPowersOfTen[decimals];
         fracDigits.resize(decimals);

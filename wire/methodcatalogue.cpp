@@ -93,6 +93,18 @@ int MethodSpec::inputCount() const
     return n;
 }
 
+Request MethodSpec::request(const QList<Value> &inputs) const
+{
+    Request r;
+    r.command = commandText();
+    qsizetype next = 0;
+    for (int ordinal = 0; ordinal < params.size() && next < inputs.size(); ++ordinal) {
+        if (!params[ordinal].out)
+            r.params.append({quint16(ordinal), inputs[next++]});
+    }
+    return r;
+}
+
 QString checkRequest(const MethodSpec &method, const Request &request)
 {
     QList<int> inputOrdinals;

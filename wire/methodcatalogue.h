@@ -27,6 +27,9 @@ struct MethodSpec
     QString commandText() const;
     int resultOrdinal() const;
     int inputCount() const;
+    // the request with `inputs` on the input parameters in declared order;
+    // inputs beyond them are left out, parameters beyond them not sent
+    Request request(const QList<Value> &inputs) const;
 };
 
 // The 50 server methods this client calls, letter for letter.

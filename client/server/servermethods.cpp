@@ -26,18 +26,10 @@ Value TServerMethods1Client::invoke(const QString &method, const QList<Value> &i
     if (!spec)
         throw wire::WireError(u"Bilinmeyen sunucu yöntemi: %1"_s.arg(command));
 
-    wire::Request request;
-    request.command = command;
-    qsizetype next = 0;
-    for (int ordinal = 0; ordinal < spec->params.size(); ++ordinal) {
-        if (spec->params[ordinal].out)
-            continue;
-        if (next < inputs.size())
-            request.params.append({quint16(ordinal), inputs[next]});
-        ++next;
-    }
-    if (next != inputs.size())
-        throw wire::WireError(u"%1: %2 parametre bekleniyordu, %3 verildi."_s.arg(method).arg(next).arg(inputs.size()));
+    if (spec->inputCount() != inputs.size())
+        throw wire::WireError(
+            u"%1: %2 parametre bekleniyordu, %3 verildi."_s.arg(method).arg(spec->inputCount()).arg(inputs.size()));
+    const wire::Request request = spec->request(inputs);
     // a proxy method out of step with the catalogue must fail here, not on the server
     const QString mismatch = wire::checkRequest(*spec, request);
     if (!mismatch.isEmpty())

@@ -5,8 +5,8 @@
 
 #include <QStringDecoder>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -210,10 +210,11 @@ void appendInteger(QString &out, qint64 value)
 }
 
 // Decoded into out, which has room for utf8.size() code units: UTF-8 never
-// takes fewer bytes than UTF-16 takes code units. A table's texts were checked when it was read,
-// so well-formed sequences are decoded here directly, which is several
-// times faster than a general decoder on short cells; anything else is left
-// to Qt's decoder from there on, which replaces what it cannot read.
+// takes fewer bytes than UTF-16 takes code units. A table's texts were
+// checked when it was read, so well-formed sequences are decoded here
+// directly, which is several times faster than a general decoder on short
+// cells; anything else is left to Qt's decoder from there on, which
+// replaces what it cannot read.
 char16_t *writeUtf8(char16_t *o, QByteArrayView utf8)
 {
     const auto *b = reinterpret_cast<const uchar *>(utf8.data());
@@ -271,11 +272,6 @@ QString dateTimeText(const QDateTime &dt)
         return dt.date().toString(u"dd.MM.yyyy");
     return dt.toString(u"dd.MM.yyyy HH:mm:ss");
 }
-
-} // namespace
-
-
-namespace {
 
 constexpr int kDateChars = 19; // "dd.MM.yyyy HH:mm:ss"
 
@@ -428,6 +424,11 @@ void DataSet::appendFieldTexts(QString &out, int col, int firstRow, int count, i
     auto copied = [&room](const char16_t *first, const char16_t *last) {
         return std::copy(first, last, room(last - first + 1));
     };
+    // a value the direct writers leave to the general formatting
+    auto copiedText = [&copied](const QString &text) {
+        const auto *first = reinterpret_cast<const char16_t *>(text.constData());
+        return copied(first, first + text.size());
+    };
     for (int i = 0; i < count; ++i) {
         const int row = firstRow + i;
         starts[i] = int(used);
@@ -445,23 +446,12 @@ void DataSet::appendFieldTexts(QString &out, int col, int firstRow, int count, i
             char16_t text[kDateChars];
             const double v = m_table.floatValue(row, col);
             const int length = dateChars(v, text);
-            if (length >= 0) {
-                p = copied(text, text + length);
-            } else {
-                const QString t = dateTimeText(oleDateAsUtc(v));
-                p = copied(reinterpret_cast<const char16_t *>(t.constData()),
-                           reinterpret_cast<const char16_t *>(t.constData()) + t.size());
-            }
+            p = length >= 0 ? copied(text, text + length) : copiedText(dateTimeText(oleDateAsUtc(v)));
         } else {
             char16_t text[wire::FloatFormat::kCommonChars];
             const double v = m_table.floatValue(row, col);
-            if (const char16_t *first = money->writeCommon(std::end(text), v)) {
-                p = copied(first, std::end(text));
-            } else {
-                const QString t = money->format(v);
-                p = copied(reinterpret_cast<const char16_t *>(t.constData()),
-                           reinterpret_cast<const char16_t *>(t.constData()) + t.size());
-            }
+            const char16_t *first = money->writeCommon(std::end(text), v);
+            p = first ? copied(first, std::end(text)) : copiedText(money->format(v));
         }
         *p++ = u'\0';
         used = p - reinterpret_cast<const char16_t *>(out.constData());

@@ -94,7 +94,7 @@ int DataSetModel::modelColumn(QStringView key) const
 // an export or a filter asks for an index per cell
 QModelIndex DataSetModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || row >= m_rows || column < 0 || column >= int(m_present.size()))
+    if (parent.isValid() || !holdsCell(row, column))
         return QModelIndex();
     return createIndex(row, column);
 }
@@ -140,7 +140,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     // data() runs for every cell painted, exported or filtered
     const int row = index.row();
     const int column = index.column();
-    if (index.model() != this || row < 0 || row >= m_rows || column < 0 || column >= int(m_present.size()))
+    if (index.model() != this || !holdsCell(row, column))
         return QVariant();
     // a load may have shrunk the dataset before its reset reached us
     if (row >= m_dataSet->recordCount())

@@ -76,6 +76,11 @@ private:
     void onReset();
     void onValueChanged(int row, int col);
     bool isChecked(const QVariant &v, const GridColumn &c) const;
+    // a cell of the rows and columns shown; asked for every cell read
+    bool holdsCell(int row, int column) const
+    {
+        return row >= 0 && row < m_rows && column >= 0 && column < int(m_present.size());
+    }
 
     DataSet *m_dataSet;
     QList<GridColumn> m_declared;

@@ -207,16 +207,7 @@ public:
         const wire::MethodSpec *spec = wire::findMethod(wire::kCommandPrefix + method);
         if (!spec)
             qFatal("no such method %s", qPrintable(method));
-        wire::Request r;
-        r.command = spec->commandText();
-        int next = 0;
-        for (int i = 0; i < spec->params.size(); ++i) {
-            if (spec->params[i].out)
-                continue;
-            if (next < inputs.size())
-                r.params.append({quint16(i), inputs[next++]});
-        }
-        return r;
+        return spec->request(inputs);
     }
 
     // A request that carries a session record goes over the connection of
