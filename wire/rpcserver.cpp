@@ -28,6 +28,11 @@ namespace {
 
 // what one read takes from a socket, and what Qt may hold for it unread
 constexpr qint64 kReadChunk = 64 * 1024;
+// An answer goes to the socket a slice at a time, while less than the
+// window waits to leave: the client decrypts the first slices while the
+// next are encrypted, and no copy of a large answer waits in OpenSSL.
+constexpr qsizetype kSendSlice = 64 * 1024;
+constexpr qint64 kSendWindow = 256 * 1024;
 // a refused connection is kept this long so that its peer reads the reason
 // (over TLS, after a handshake)
 constexpr int kRefusalLingerMs = 2000;
@@ -220,6 +225,8 @@ struct RpcServer::Connection
     qint64 frameStartedMs = -1; // first byte of a frame that is not yet whole
     qint64 accounted = 0;       // bytes of the reader counted in m_bufferedBytes
     bool gone = false;          // the socket is closed; kept while a worker has its request
+    QByteArray answer;          // Sending: the answer frame, handed to the socket in slices
+    qsizetype answerOffset = 0; // how much of it the socket has been given
 };
 
 RpcServer::RpcServer(Handler handler, QObject *parent)
@@ -385,9 +392,13 @@ void RpcServer::incomingConnection(qintptr socketDescriptor)
     });
     auto written = [this, id] {
         Connection *c = find(id);
-        if (m_flushing || !c || c->gone || tls::unsentBytes(*c->socket) > 0)
+        if (m_flushing || !c || c->gone)
             return;
         if (c->state == Connection::State::Sending)
+            feed(*c);
+        if (tls::unsentBytes(*c->socket) > 0)
+            return;
+        if (c->state == Connection::State::Sending && c->answerOffset == c->answer.size())
             sent(*c);
         else if (c->state == Connection::State::Closing)
             shutdownWrite(c->socket);
@@ -601,14 +612,11 @@ void RpcServer::send(Connection &c, const QByteArray &frame, bool goOn)
 {
     c.state = Connection::State::Sending;
     c.sinceMs = m_clock.elapsed();
-    c.socket->write(frame);
-    // Most answers fit the socket's buffer: out now, not a turn of the
-    // event loop later (each turn polls every connection). The handler of
-    // bytesWritten stays out of it meanwhile.
-    m_flushing = true;
-    c.socket->flush();
-    m_flushing = false;
-    if (c.gone || c.state != Connection::State::Sending || tls::unsentBytes(*c.socket) > 0)
+    c.answer = frame;
+    c.answerOffset = 0;
+    feed(c);
+    if (c.gone || c.state != Connection::State::Sending || c.answerOffset < c.answer.size()
+        || tls::unsentBytes(*c.socket) > 0)
         return;
     if (goOn) {
         sent(c);
@@ -627,8 +635,27 @@ void RpcServer::send(Connection &c, const QByteArray &frame, bool goOn)
         Qt::QueuedConnection);
 }
 
+// Hands the socket the answer's next slices until the window is full.
+// Each slice is flushed now, not a turn of the event loop later (each turn
+// polls every connection): most answers are out before this returns. The
+// handler of bytesWritten stays out of it meanwhile.
+void RpcServer::feed(Connection &c)
+{
+    m_flushing = true;
+    while (!c.gone && c.state == Connection::State::Sending && c.answerOffset < c.answer.size()
+           && tls::unsentBytes(*c.socket) < kSendWindow) {
+        const qsizetype n = qMin(kSendSlice, c.answer.size() - c.answerOffset);
+        c.socket->write(c.answer.constData() + c.answerOffset, n);
+        c.answerOffset += n;
+        c.socket->flush();
+    }
+    m_flushing = false;
+}
+
 void RpcServer::sent(Connection &c)
 {
+    c.answer = QByteArray();
+    c.answerOffset = 0;
     c.state = Connection::State::Reading;
     c.sinceMs = m_clock.elapsed();
     if (m_stopping) {

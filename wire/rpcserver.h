@@ -196,6 +196,7 @@ private:
     void finished(quint64 id, QByteArray answer, const Caller &caller, qint64 requestBytes, bool closeAfter);
     // goOn: read the next request at once when the answer is out
     void send(Connection &c, const QByteArray &frame, bool goOn);
+    void feed(Connection &c);
     void sent(Connection &c);
     void fail(Connection &c, const QString &text);
     void closeWith(Connection &c, const QByteArray &lastFrame);

@@ -96,6 +96,14 @@ Response handle(const Request &request, Caller &caller)
         QThread::msleep(ulong(request.params.at(0).value.toInteger()));
         return Response();
     }
+    if (method == u"Large") {
+        QByteArray bytes(request.params.at(0).value.toInteger(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919) >> 5);
+        Response r;
+        r.values = {{0, Value::stream(bytes)}};
+        return r;
+    }
     if (method == u"TooManyValues") {
         Response r;
         for (int i = 0; i < 2000; ++i)
@@ -190,6 +198,7 @@ class TestRpc : public QObject
 private slots:
     void callsAndAnswers();
     void errorAnswers();
+    void largeAnswerWaitsForASlowReader();
     void handlerExceptionKeepsConnection();
     void malformedPayloadKeepsConnection();
     void badHeaderClosesConnection_data();
@@ -231,6 +240,32 @@ void TestRpc::callsAndAnswers()
             QVERIFY(r.values[i].value == params[i].value);
     }
     QVERIFY(client.isConnected());
+}
+
+void TestRpc::largeAnswerWaitsForASlowReader()
+{
+    // far more than the sockets hold, and nobody reading at first: the
+    // server must go on handing out the answer as the client takes it,
+    // then take the connection's next request
+    TestServer server(handle);
+    RawClient client(server.port());
+    QVERIFY(client.connected());
+    constexpr qint64 kSize = 12 * 1024 * 1024 + 7;
+    client.send(encodeFrame(frame::kRequest, encodeRequest(request(u"Large"_s, {{0, Value::integer(kSize)}}))));
+    QThread::msleep(300);
+    const std::optional<Frame> f = client.receive();
+    QVERIFY(f);
+    const Response r = decodeResponse(f->type, f->payload);
+    QVERIFY(r.ok);
+    const QByteArray bytes = r.values.at(0).value.bytes();
+    QCOMPARE(bytes.size(), kSize);
+    QCOMPARE(bytes.at(kSize - 1), char(((kSize - 1) * 7919) >> 5));
+    QCOMPARE(bytes.at(kSize / 2), char(((kSize / 2) * 7919) >> 5));
+
+    client.send(encodeFrame(frame::kRequest, encodeRequest(request(u"Echo"_s, {{0, Value::integer(5)}}))));
+    const std::optional<Frame> next = client.receive();
+    QVERIFY(next);
+    QCOMPARE(decodeResponse(next->type, next->payload).values.at(0).value.toInteger(), 5);
 }
 
 void TestRpc::errorAnswers()

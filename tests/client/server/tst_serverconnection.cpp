@@ -51,6 +51,7 @@ private slots:
     void openWithoutUsableAddressIsRefused_data();
     void openWithoutUsableAddressIsRefused();
     void callOnClosedConnectionRaises();
+    void largeAnswerArrivesWholeAndTheChannelGoesOn();
     void serverGoneClosesConnectionAndReopenWorks();
     void cloneServesABodyOnAnotherThread();
     void openingProvesTheCredentialsOfEveryClone();
@@ -175,6 +176,32 @@ void TestServerConnection::openCallClose()
     c.close(); // closing twice is harmless
     c.open();
     QVERIFY(c.call(kayanYazi()).ok);
+}
+
+void TestServerConnection::largeAnswerArrivesWholeAndTheChannelGoesOn()
+{
+    // far more than the sockets hold: the server encrypts and hands it
+    // out in slices as the client takes them
+    FakeServer server;
+    QByteArray large(12 * 1024 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7919) >> 5);
+    wire::Response answer;
+    answer.values = {{0, wire::Value::stream(large)}};
+    server.setAnswer(u"TServerMethods1.KayanYaziGetir"_s, answer);
+
+    ServerConnection c;
+    c.setHostName(u"127.0.0.1"_s);
+    c.setPort(server.port());
+    c.open();
+    for (int round = 0; round < 2; ++round) {
+        const wire::Response r = c.call(kayanYazi());
+        QVERIFY(r.ok);
+        QVERIFY(r.at(0));
+        QVERIFY(r.at(0)->bytes() == large);
+    }
+    QVERIFY(c.isOpen());
+    QCOMPARE(server.openings().size(), 1);
 }
 
 void TestServerConnection::openAgainstClosedPortFailsWithinTimeout()
