@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -105,6 +106,31 @@ void RpcClient::disconnect()
 bool RpcClient::isConnected() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void RpcClient::releaseThread()
+{
+    // an object without a thread may be taken by whichever thread comes next
+    if (m_socket)
+        m_socket->moveToThread(nullptr);
+}
+
+void RpcClient::adoptThread()
+{
+    if (m_socket)
+        m_socket->moveToThread(QThread::currentThread());
+}
+
+bool RpcClient::isIdleAndAlive()
+{
+    if (!isConnected() || m_reader.pending() > 0 || m_socket->bytesAvailable() > 0)
+        return false;
+    // reads what has come meanwhile: the server's end of the stream (it
+    // closed an idle connection, or stopped) leaves the socket unconnected;
+    // anything else unasked for leaves the stream out of step
+    if (m_socket->waitForReadyRead(0) || m_socket->bytesAvailable() > 0)
+        return false;
+    return isConnected();
 }
 
 void RpcClient::send(quint8 type, const QByteArray &payload, const QDeadlineTimer &deadline)

@@ -17,7 +17,8 @@ namespace wire {
 
 // A blocking request/response channel over one TCP connection, in TLS when
 // it is given certificates to trust. It is used by one thread at a time:
-// the socket is made on the thread that connects.
+// the socket is made on the thread that connects, and goes to another
+// thread only through releaseThread() and adoptThread().
 class RpcClient
 {
 public:
@@ -47,6 +48,15 @@ public:
     // a WireError and drop the connection; a server's error answer comes
     // back as a Response with ok == false.
     Response call(const Request &request, int timeoutMs);
+
+    // Hands the open channel to another thread: the thread that used it
+    // releases it, the one that uses it next adopts it.
+    void releaseThread();
+    void adoptThread();
+
+    // Connected with nothing unread, and the server has not closed its end
+    // meanwhile (looked at without waiting): fit to carry the next call.
+    bool isIdleAndAlive();
 
 private:
     void send(quint8 type, const QByteArray &payload, const QDeadlineTimer &deadline);

@@ -9,12 +9,16 @@
 
 Session::Session()
     : m_bagc(std::make_unique<ServerConnection>())
+    , m_pool(std::make_shared<ConnectionPool>())
 {}
 
 Session::~Session() = default;
 
 bool Session::open(ServerConnection &connection, const CallOptions &options, CallFailure &failure)
 {
+    // kept open from an earlier call, and proved then
+    if (connection.isOpen())
+        return true;
     if (options.opening == CallOptions::Opening::WithRetries) {
         if (BaglantiAc(connection, options.connectionMessage))
             return true;

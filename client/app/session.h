@@ -2,6 +2,7 @@
 
 #include "await.h"
 
+#include "client/server/connectionpool.h"
 #include "client/server/serverconnection.h"
 #include "client/server/servermethods.h"
 #include "wire/handover.h"
@@ -104,10 +105,11 @@ struct CallOptions
 // session record `sbilgi`, which only the UI thread writes (sign-in and
 // customer selection).
 //
-// Every call runs on a pool thread over a fresh clone of `bagc`, with a copy
-// of `sbilgi` taken on the UI thread when the call starts, so the UI thread
-// never waits for the network and no connection or record is shared
-// between threads. A body is a callable taking the proxy (and optionally
+// Every call runs on a pool thread over a connection opened like `bagc`
+// (one kept open from an earlier call when there is one, else a fresh
+// clone), with a copy of `sbilgi` taken on the UI thread when the call
+// starts, so the UI thread never waits for the network and no connection
+// or record is used by two threads at once. A body is a callable taking the proxy (and optionally
 // the session record's copy) and returning the call's result.
 class Session
 {
@@ -132,7 +134,14 @@ public:
     template<class Body>
     QFuture<Reply<ResultOf<Body>>> call(Body body, CallOptions options = {})
     {
-        return call(ownConnection(), std::move(body), options);
+        using T = ResultOf<Body>;
+        return QtConcurrent::run([pool = m_pool, like = std::shared_ptr<const ServerConnection>(m_bagc->clone()),
+                                  bilgi = m_sbilgi, options, body = std::move(body)]() mutable {
+            std::unique_ptr<ServerConnection> connection = pool->take(*like);
+            Reply<T> reply = run<T>(*connection, bilgi, options, body, AfterCall::KeepOpen);
+            pool->giveBack(std::move(connection));
+            return reply;
+        });
     }
 
     // A connection of a window's own, cloned from `bagc` now, for a window
@@ -150,7 +159,7 @@ public:
         using T = ResultOf<Body>;
         return QtConcurrent::run(
             [connection = std::move(connection), bilgi = m_sbilgi, options, body = std::move(body)]() mutable {
-                return run<T>(*connection, bilgi, options, body);
+                return run<T>(*connection, bilgi, options, body, AfterCall::Close);
             });
     }
     template<class Body, class Done>
@@ -198,10 +207,15 @@ public:
     }
 
 private:
-    // the pool thread's part: open as the options say, call, close
+    // a window's own connection is closed after each call; one from the
+    // pool stays open for the next
+    enum class AfterCall { Close, KeepOpen };
+
+    // the pool thread's part: open as the options say (a kept connection
+    // is open already), call, close unless kept; a failed call always closes
     template<class T, class Body>
     static Reply<T> run(ServerConnection &connection, const wire::TSonucBilgisi &bilgi, const CallOptions &options,
-                        Body &body)
+                        Body &body, AfterCall after)
     {
         CallFailure failure;
         if (!open(connection, options, failure))
@@ -210,11 +224,13 @@ private:
             TServerMethods1Client proxy(&connection);
             if constexpr (std::is_void_v<T>) {
                 invoke(body, proxy, bilgi);
-                connection.close();
+                if (after == AfterCall::Close)
+                    connection.close();
                 return Reply<T>::success();
             } else {
                 T value = invoke(body, proxy, bilgi);
-                connection.close();
+                if (after == AfterCall::Close)
+                    connection.close();
                 return Reply<T>::success(std::move(value));
             }
         } catch (...) {
@@ -239,4 +255,6 @@ private:
 
     std::unique_ptr<ServerConnection> m_bagc;
     wire::TSonucBilgisi m_sbilgi;
+    // shared with the calls still running: the last one out closes it
+    std::shared_ptr<ConnectionPool> m_pool;
 };

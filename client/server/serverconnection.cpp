@@ -87,6 +87,31 @@ std::unique_ptr<ServerConnection> ServerConnection::clone() const
     return copy;
 }
 
+bool ServerConnection::opensLike(const ServerConnection &other) const
+{
+    return m_driverName == other.m_driverName && m_connectionName == other.m_connectionName
+           && m_params == other.m_params && m_connectTimeoutMs == other.m_connectTimeoutMs
+           && m_callTimeoutMs == other.m_callTimeoutMs && m_device == other.m_device && m_user == other.m_user
+           && m_password == other.m_password;
+}
+
+void ServerConnection::releaseThread()
+{
+    if (m_client)
+        m_client->releaseThread();
+}
+
+void ServerConnection::adoptThread()
+{
+    if (m_client)
+        m_client->adoptThread();
+}
+
+bool ServerConnection::isIdleAndAlive()
+{
+    return m_client && m_client->isIdleAndAlive();
+}
+
 wire::Response ServerConnection::call(const wire::Request &request)
 {
     if (!m_client)

@@ -24,8 +24,9 @@ class RpcClient;
 //
 // A connection is used by one thread at a time. Its socket is made on the
 // thread that calls open(), and only that thread may call it, call() or
-// close() until the connection is closed again; a body on a pool thread
-// therefore works on a clone of its own, never on `bagc`.
+// close() until the connection is closed again or handed over
+// (releaseThread() there, adoptThread() on the next thread); a body on a
+// pool thread therefore works on a connection of its own, never on `bagc`.
 class ServerConnection
 {
 public:
@@ -86,6 +87,17 @@ public:
     // a new, closed connection with the same driver, settings, time-outs
     // and credentials
     std::unique_ptr<ServerConnection> clone() const;
+
+    // Same driver, settings, time-outs and credentials: a connection opened
+    // from `other` would reach the same server as the same user.
+    bool opensLike(const ServerConnection &other) const;
+
+    // Hands an open connection to another thread (see above).
+    void releaseThread();
+    void adoptThread();
+    // Open with nothing unread, and the server has not closed it meanwhile:
+    // it can carry the next call without opening again.
+    bool isIdleAndAlive();
 
     // Sends one request and waits for its answer. A transport failure
     // raises a wire::WireError and leaves the connection closed; a server's

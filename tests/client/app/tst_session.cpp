@@ -205,6 +205,35 @@ private slots:
         QCOMPARE(m_log.lines, QStringList{u"hata: "_s + kRefusal});
     }
 
+    // calls go on one kept connection; a call that failed, or a sign-in
+    // that changed who is working, makes the next call open anew
+    void callsShareAConnectionUntilItMayNot()
+    {
+        FakeServer fake;
+        fake.setAnswer(u"TServerMethods1.EnVer"_s, wire::Response::failure(kRefusal));
+        Session session;
+        pointAt(session, fake.port());
+        session.bagc().setCredentials(u"CIHAZ-1"_s, u"BAYI"_s, u"1234"_s);
+        auto sepetSayisi = [&session] {
+            return session.callAndWait([](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+                return proxy.SepetSayisi(bilgi);
+            });
+        };
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(sepetSayisi().ok());
+        QCOMPARE(fake.openings().size(), 1);
+
+        QVERIFY(!session.callAndWait([](TServerMethods1Client &proxy) { return proxy.EnVer(9); }).ok());
+        QVERIFY(sepetSayisi().ok());
+        QCOMPARE(fake.openings().size(), 2);
+
+        session.bagc().setCredentials(u"CIHAZ-1"_s, u"PLASIYER"_s, u"5678"_s);
+        QVERIFY(sepetSayisi().ok());
+        QCOMPARE(fake.openings().size(), 3);
+        QCOMPARE(fake.openings().last().user, u"PLASIYER"_s);
+        QCOMPARE(fake.requests().size(), 6);
+    }
+
 private:
     Log m_log;
 };
