@@ -17,12 +17,15 @@ DataSetModel::DataSetModel(DataSet *dataSet, QList<GridColumn> columns, QObject 
 
 void DataSetModel::rebind()
 {
-    m_present.clear();
     m_texts.clear();
     if (!m_attached) {
+        // The columns stay while a load runs detached: a header that lost
+        // its sections would lay every one out again when they come back.
+        // No cell is read meanwhile, so their fields need not exist.
         m_rows = 0;
         return;
     }
+    m_present.clear();
     for (int i = 0; i < m_declared.size(); ++i) {
         const GridColumn &c = m_declared.at(i);
         if (c.field.isEmpty()) {

@@ -19,8 +19,8 @@ class DataSet;
 //
 // The model follows the dataset's signals (reset, valueChanged), which the
 // dataset holds back while its controls are disabled. While detached the
-// model is empty and never touches the dataset, so a load may replace its
-// content meanwhile.
+// model has no rows (its columns stay as they were) and never touches the
+// dataset, so a load may replace its content meanwhile.
 class DataSetModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -21,7 +21,7 @@ private slots:
     void cellsAreReadFromTheDataSet();
     void followsResetAndValueChanges();
     void staysQuietWhileControlsAreDisabled();
-    void detachedModelIsEmpty();
+    void detachedModelHasNoRowsButKeepsItsColumns();
     void indexesOnlyInsideTheRowsShown();
     void checkBoxTogglesThroughItsValues_data();
     void checkBoxTogglesThroughItsValues();
@@ -202,17 +202,33 @@ void TestDataSetModel::staysQuietWhileControlsAreDisabled()
     QCOMPARE(model.rowCount(), 5);
 }
 
-void TestDataSetModel::detachedModelIsEmpty()
+// A load runs detached: no rows meanwhile, but the columns stay, so that
+// the grid's header keeps its sections; they are matched again when the
+// model comes back, to whatever fields the load brought.
+void TestDataSetModel::detachedModelHasNoRowsButKeepsItsColumns()
 {
     auto ds = basketDataSet(3);
     DataSetModel model(ds.get(), basketColumns());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int columns = model.columnCount();
     model.setAttached(false);
     QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.columnCount(), columns);
     ds->setTable(basketDataSet(7)->table()); // the load while detached
     QCOMPARE(model.rowCount(), 0);
     model.setAttached(true);
     QCOMPARE(model.rowCount(), 7);
+    QCOMPARE(model.columnCount(), columns);
+
+    // a detached load that brought fewer fields
+    model.setAttached(false);
+    using T = wire::FieldType;
+    ds->setTable(makeDataSet({{u"STOKADI"_s, T::String, 20}}, {{u"A"_s}, {u"B"_s}})->table());
+    QCOMPARE(model.columnCount(), columns);
+    QVERIFY(!model.index(0, 0).isValid());
+    model.setAttached(true);
+    QCOMPARE(model.columnCount(), 1);
+    QCOMPARE(model.index(1, 0).data().toString(), u"B"_s);
 }
 
 // The model answers index() itself; it must agree with the rows it shows,
