@@ -15,8 +15,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
+
+// Lets the background calls a test started finish while its server and
+// message runner are still there: a body left running would retry
+// against a port nobody listens on, with its boxes in the next test.
+inline void finishBackgroundCalls()
+{
+    QDeadlineTimer deadline(30000);
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 // Starts the reference distributor on loopback and points the program at
 // it, trusting its certificate as the demo does; records every dialog and
@@ -50,6 +61,7 @@ public:
 
     ~SignInFixture()
     {
+        finishBackgroundCalls();
         messages::setRunner(nullptr);
         process::setEnder(nullptr);
         Tgirisform::setSteps({});

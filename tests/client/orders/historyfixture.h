@@ -48,6 +48,8 @@ public:
     }
     ~HistoryFixture()
     {
+        // while the pages are there to take the answers
+        finishBackgroundCalls();
         host.reset();
         connectionretry::setPauseMs(kBaglantiDenemeAraligiMs);
     }

@@ -52,6 +52,7 @@ public:
 
     ~DeskFixture()
     {
+        finishBackgroundCalls();
         wire::runOnThreadAndWait(
             m_rpc, [this] { m_rpc->shutdown(); delete m_rpc; });
         m_network.quit();
