@@ -394,14 +394,13 @@ void RpcServer::incomingConnection(qintptr socketDescriptor)
         Connection *c = find(id);
         if (m_flushing || !c || c->gone)
             return;
-        if (c->state == Connection::State::Sending)
+        if (c->state == Connection::State::Sending) {
             feed(*c);
-        if (tls::unsentBytes(*c->socket) > 0)
-            return;
-        if (c->state == Connection::State::Sending && c->answerOffset == c->answer.size())
-            sent(*c);
-        else if (c->state == Connection::State::Closing)
+            if (answerOut(*c))
+                sent(*c);
+        } else if (c->state == Connection::State::Closing && tls::unsentBytes(*c->socket) == 0) {
             shutdownWrite(c->socket);
+        }
     };
     // over TLS an answer is out once its encrypted bytes are: Qt says
     // bytesWritten before they have even left OpenSSL
@@ -615,8 +614,7 @@ void RpcServer::send(Connection &c, const QByteArray &frame, bool goOn)
     c.answer = frame;
     c.answerOffset = 0;
     feed(c);
-    if (c.gone || c.state != Connection::State::Sending || c.answerOffset < c.answer.size()
-        || tls::unsentBytes(*c.socket) > 0)
+    if (c.gone || c.state != Connection::State::Sending || !answerOut(c))
         return;
     if (goOn) {
         sent(c);
@@ -650,6 +648,12 @@ void RpcServer::feed(Connection &c)
         c.socket->flush();
     }
     m_flushing = false;
+}
+
+// the whole answer has been handed to the socket and has left it
+bool RpcServer::answerOut(const Connection &c)
+{
+    return c.answerOffset == c.answer.size() && tls::unsentBytes(*c.socket) == 0;
 }
 
 void RpcServer::sent(Connection &c)

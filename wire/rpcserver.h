@@ -197,6 +197,7 @@ private:
     // goOn: read the next request at once when the answer is out
     void send(Connection &c, const QByteArray &frame, bool goOn);
     void feed(Connection &c);
+    static bool answerOut(const Connection &c);
     void sent(Connection &c);
     void fail(Connection &c, const QString &text);
     void closeWith(Connection &c, const QByteArray &lastFrame);

@@ -109,8 +109,9 @@ struct CallOptions
 // (one kept open from an earlier call when there is one, else a fresh
 // clone), with a copy of `sbilgi` taken on the UI thread when the call
 // starts, so the UI thread never waits for the network and no connection
-// or record is used by two threads at once. A body is a callable taking the proxy (and optionally
-// the session record's copy) and returning the call's result.
+// or record is used by two threads at once. A body is a callable taking
+// the proxy (and optionally the session record's copy) and returning the
+// call's result.
 class Session
 {
 public:

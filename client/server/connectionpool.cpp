@@ -1,7 +1,5 @@
 #include "connectionpool.h"
 
-#include <algorithm>
-
 ConnectionPool::ConnectionPool(int maxIdle, int maxIdleMs)
     : m_maxIdle(maxIdle)
     , m_maxIdleMs(maxIdleMs)
@@ -26,19 +24,20 @@ std::unique_ptr<ServerConnection> ConnectionPool::take(const ServerConnection &l
         const std::lock_guard lock(m_mutex);
         const qint64 now = m_clock.elapsed();
         std::vector<Idle> kept;
-        // the newest fitting one; the others stay, unless too old or
-        // opened with settings nobody uses any more (a new sign-in)
-        for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
-            const bool fits = it->connection->opensLike(like);
-            if (now - it->keptMs > m_maxIdleMs || !fits)
-                stale.push_back(std::move(it->connection));
-            else if (!found)
-                found = std::move(it->connection);
+        // the others stay, unless too old or opened with settings nobody
+        // uses any more (a new sign-in)
+        for (Idle &idle : m_idle) {
+            if (now - idle.keptMs > m_maxIdleMs || !idle.connection->opensLike(like))
+                stale.push_back(std::move(idle.connection));
             else
-                kept.push_back(std::move(*it));
+                kept.push_back(std::move(idle));
         }
-        std::reverse(kept.begin(), kept.end());
         m_idle = std::move(kept);
+        // the newest
+        if (!m_idle.empty()) {
+            found = std::move(m_idle.back().connection);
+            m_idle.pop_back();
+        }
     }
     close(std::move(stale));
     if (found) {

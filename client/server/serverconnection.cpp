@@ -15,17 +15,17 @@ const QString ServerConnection::kFilters = u"Filters"_s;
 const QString ServerConnection::kDSProxyPort = u"DSProxyPort"_s;
 
 ServerConnection::ServerConnection()
-    : m_driverName(u"DataSnap"_s)
-    , m_connectionName(u"DataSnapCONNECTION"_s)
 {
-    m_params.insert(kCommunicationProtocol, u"tcp/ip"_s);
-    m_params.insert(kPort, u"9090"_s);
-    m_params.insert(kHostName, QString());
-    m_params.insert(kDatasnapContext, u"datasnap/"_s);
+    m_settings.driverName = u"DataSnap"_s;
+    m_settings.connectionName = u"DataSnapCONNECTION"_s;
+    m_settings.params.insert(kCommunicationProtocol, u"tcp/ip"_s);
+    m_settings.params.insert(kPort, u"9090"_s);
+    m_settings.params.insert(kHostName, QString());
+    m_settings.params.insert(kDatasnapContext, u"datasnap/"_s);
     // no filters of the driver: the channel itself is encrypted (TLS)
-    m_params.insert(kFilters, u"{}"_s);
+    m_settings.params.insert(kFilters, u"{}"_s);
     // carried for completeness; plain tcp/ip never goes through a proxy
-    m_params.insert(kDSProxyPort, u"8090"_s);
+    m_settings.params.insert(kDSProxyPort, u"8090"_s);
 }
 
 ServerConnection::~ServerConnection() = default;
@@ -49,16 +49,16 @@ void ServerConnection::open()
         throw wire::WireError(u"Geçersiz sunucu portu: \"%1\"."_s.arg(param(kPort)));
     auto client = std::make_unique<wire::RpcClient>();
     client->setTrustedCertificates(servertrust::trustedCertificates());
-    client->connectTo(host, p, m_connectTimeoutMs);
-    m_signedIn = client->open({m_device, m_user, m_password}, m_callTimeoutMs);
+    client->connectTo(host, p, m_settings.connectTimeoutMs);
+    m_signedIn = client->open({m_settings.device, m_settings.user, m_settings.password}, m_settings.callTimeoutMs);
     m_client = std::move(client);
 }
 
 void ServerConnection::setCredentials(const QString &device, const QString &user, const QString &password)
 {
-    m_device = device;
-    m_user = user;
-    m_password = password;
+    m_settings.device = device;
+    m_settings.user = user;
+    m_settings.password = password;
 }
 
 void ServerConnection::close()
@@ -75,24 +75,13 @@ bool ServerConnection::isOpen() const
 std::unique_ptr<ServerConnection> ServerConnection::clone() const
 {
     auto copy = std::make_unique<ServerConnection>();
-    copy->m_driverName = m_driverName;
-    copy->m_connectionName = m_connectionName;
-    copy->m_loginPrompt = m_loginPrompt;
-    copy->m_params = m_params;
-    copy->m_connectTimeoutMs = m_connectTimeoutMs;
-    copy->m_callTimeoutMs = m_callTimeoutMs;
-    copy->m_device = m_device;
-    copy->m_user = m_user;
-    copy->m_password = m_password;
+    copy->m_settings = m_settings;
     return copy;
 }
 
 bool ServerConnection::opensLike(const ServerConnection &other) const
 {
-    return m_driverName == other.m_driverName && m_connectionName == other.m_connectionName
-           && m_params == other.m_params && m_connectTimeoutMs == other.m_connectTimeoutMs
-           && m_callTimeoutMs == other.m_callTimeoutMs && m_device == other.m_device && m_user == other.m_user
-           && m_password == other.m_password;
+    return m_settings == other.m_settings;
 }
 
 void ServerConnection::releaseThread()
@@ -117,7 +106,7 @@ wire::Response ServerConnection::call(const wire::Request &request)
     if (!m_client)
         throw wire::WireError(u"Sunucu bağlantısı açık değil."_s);
     try {
-        return m_client->call(request, m_callTimeoutMs);
+        return m_client->call(request, m_settings.callTimeoutMs);
     } catch (const wire::WireError &) {
         // the channel dropped itself; a later open() makes a fresh one
         if (!m_client->isConnected())

@@ -46,13 +46,13 @@ public:
     ServerConnection(const ServerConnection &) = delete;
     ServerConnection &operator=(const ServerConnection &) = delete;
 
-    QString driverName() const { return m_driverName; }
-    QString connectionName() const { return m_connectionName; }
-    bool loginPrompt() const { return m_loginPrompt; }
+    QString driverName() const { return m_settings.driverName; }
+    QString connectionName() const { return m_settings.connectionName; }
+    bool loginPrompt() const { return m_settings.loginPrompt; }
 
-    const QMap<QString, QString> &params() const { return m_params; }
-    QString param(const QString &key) const { return m_params.value(key); }
-    void setParam(const QString &key, const QString &value) { m_params.insert(key, value); }
+    const QMap<QString, QString> &params() const { return m_settings.params; }
+    QString param(const QString &key) const { return m_settings.params.value(key); }
+    void setParam(const QString &key, const QString &value) { m_settings.params.insert(key, value); }
 
     // Empty until sign-in sets it: a call never goes to a host nobody chose.
     QString hostName() const { return param(kHostName); }
@@ -65,15 +65,15 @@ public:
     // them a connection proves nothing and may only ask for the session
     // record.
     void setCredentials(const QString &device, const QString &user, const QString &password);
-    QString credentialDevice() const { return m_device; }
-    QString credentialUser() const { return m_user; }
+    QString credentialDevice() const { return m_settings.device; }
+    QString credentialUser() const { return m_settings.user; }
     // the server's word at the last open(): the credentials held
     bool signedIn() const { return m_signedIn; }
 
-    int connectTimeout() const { return m_connectTimeoutMs; }
-    void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
-    int callTimeout() const { return m_callTimeoutMs; }
-    void setCallTimeout(int ms) { m_callTimeoutMs = ms; }
+    int connectTimeout() const { return m_settings.connectTimeoutMs; }
+    void setConnectTimeout(int ms) { m_settings.connectTimeoutMs = ms; }
+    int callTimeout() const { return m_settings.callTimeoutMs; }
+    void setCallTimeout(int ms) { m_settings.callTimeoutMs = ms; }
 
     // Connects to "HostName":"Port" in TLS and makes the opening exchange;
     // raises a wire::WireError with the failure's text (a lasting one for a
@@ -105,15 +105,21 @@ public:
     wire::Response call(const wire::Request &request);
 
 private:
-    QString m_driverName;
-    QString m_connectionName;
-    bool m_loginPrompt = false;
-    QMap<QString, QString> m_params;
-    int m_connectTimeoutMs = kDefaultConnectTimeoutMs;
-    int m_callTimeoutMs = kDefaultCallTimeoutMs;
-    QString m_device;
-    QString m_user;
-    QString m_password;
+    // what a clone copies, and what two connections opened alike share
+    struct Settings
+    {
+        QString driverName;
+        QString connectionName;
+        bool loginPrompt = false;
+        QMap<QString, QString> params;
+        int connectTimeoutMs = kDefaultConnectTimeoutMs;
+        int callTimeoutMs = kDefaultCallTimeoutMs;
+        QString device;
+        QString user;
+        QString password;
+        bool operator==(const Settings &) const = default;
+    };
+    Settings m_settings;
     bool m_signedIn = false;
     std::unique_ptr<wire::RpcClient> m_client;
 };
