@@ -63,21 +63,25 @@ namespace detail {
 
 // One hand-over of work through a Qt queue: what the sender did before
 // happens before the work runs. Qt's own copy of the work, made under its
-// locks while the sender enqueues it, is not recorded.
+// locks while the sender enqueues it, is not recorded. Returns what the
+// enqueueing returns (a future, for QtConcurrent).
 template<class Enqueue, class Work>
-void handOver(Enqueue enqueue, Work &&work)
+decltype(auto) handOver(Enqueue enqueue, Work &&work)
 {
 #ifdef VARKO_THREAD_SANITIZER
     auto token = std::make_shared<char>(0);
     __tsan_release(token.get());
     AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
-    enqueue([token, work = std::forward<Work>(work)]() mutable {
+    struct End
+    {
+        ~End() { AnnotateIgnoreWritesEnd(__FILE__, __LINE__); }
+    } end;
+    return enqueue([token, work = std::forward<Work>(work)]() mutable {
         __tsan_acquire(token.get());
-        work();
+        return work();
     });
-    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
 #else
-    enqueue(std::forward<Work>(work));
+    return enqueue(std::forward<Work>(work));
 #endif
 }
 

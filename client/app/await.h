@@ -36,6 +36,17 @@ void whenFinished(const QFuture<T> &future, QObject *context, Continuation conti
     watcher->setFuture(future);
 }
 
+// Runs work on the global thread pool and returns its future, as
+// QtConcurrent::run does: what the caller did before happens before the
+// work (told to ThreadSanitizer, which does not see Qt's own locks).
+template<class Work>
+auto runInPool(Work &&work)
+{
+    return wire::detail::handOver(
+        [](auto &&queued) { return QtConcurrent::run(std::forward<decltype(queued)>(queued)); },
+        std::forward<Work>(work));
+}
+
 // waits until every started body has ended (tests, shutdown)
 void waitForBodies();
 
@@ -67,7 +78,7 @@ public:
             std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
             std::exception_ptr escaped;
         };
-        QFuture<Outcome> future = QtConcurrent::run([body = std::move(FAsync)]() {
+        QFuture<Outcome> future = await::runInPool([body = std::move(FAsync)]() {
             Outcome outcome;
             try {
                 if constexpr (std::is_void_v<T>)

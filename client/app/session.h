@@ -136,7 +136,7 @@ public:
     QFuture<Reply<ResultOf<Body>>> call(Body body, CallOptions options = {})
     {
         using T = ResultOf<Body>;
-        return QtConcurrent::run([pool = m_pool, like = std::shared_ptr<const ServerConnection>(m_bagc->clone()),
+        return await::runInPool([pool = m_pool, like = std::shared_ptr<const ServerConnection>(m_bagc->clone()),
                                   bilgi = m_sbilgi, options, body = std::move(body)]() mutable {
             std::unique_ptr<ServerConnection> connection = pool->take(*like);
             Reply<T> reply = run<T>(*connection, bilgi, options, body, AfterCall::KeepOpen);
@@ -158,7 +158,7 @@ public:
                                         CallOptions options = {})
     {
         using T = ResultOf<Body>;
-        return QtConcurrent::run(
+        return await::runInPool(
             [connection = std::move(connection), bilgi = m_sbilgi, options, body = std::move(body)]() mutable {
                 return run<T>(*connection, bilgi, options, body, AfterCall::Close);
             });
