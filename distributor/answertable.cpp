@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace distributor {
@@ -256,8 +259,10 @@ QString AnswerTable::select(const QString &rest, const QStringList &withheld) co
     return parts.join(u' ');
 }
 
-// One row at a time of an executed query: a selected value is read from
-// the result by name, a computed one made once per row when first needed.
+// One row at a time of an executed query: a value is read from the result
+// or made once per row, when first needed, and kept for the row's other
+// reads. A stock list row has its prices read some thirty times by the
+// fields computed from them, so numbers are also kept as doubles.
 class AnswerTable::RowMaker
 {
 public:
@@ -265,26 +270,27 @@ public:
         : m_table(table)
         , m_query(query)
         , m_statement(sqliteStatement(query))
-        , m_made(table.m_columns.size(), false)
-        , m_computed(table.m_columns.size())
-        , m_previous(table.m_columns.size())
-        , m_readHints(table.m_columns.size(), 0)
+        , m_values(size_t(table.m_columns.size()))
+        , m_previous(size_t(table.m_columns.size()))
+        , m_reals(size_t(table.m_columns.size()))
+        , m_made(size_t(table.m_columns.size()), 0)
+        , m_readHints(size_t(table.m_columns.size()), 0)
     {
         for (const AnswerColumn &c : table.m_columns) {
-            m_resultColumns.append(c.isSelected() ? query.column(c.name()) : -1);
-            m_fixed.append(c.kind == AnswerColumn::Kind::Request ? request.value(c.name()) : c.constant);
+            m_resultColumns.push_back(c.isSelected() ? query.column(c.name()) : -1);
+            m_fixed.push_back(c.kind == AnswerColumn::Kind::Request ? request.value(c.name()) : c.constant);
         }
     }
 
     bool next()
     {
-        // the finished row becomes the previous one; what m_computed then
+        // the finished row becomes the previous one; what m_values then
         // holds is stale until made again, as m_made says
         if (m_started)
-            m_previous.swap(m_computed);
+            m_previous.swap(m_values);
         const bool first = !m_started;
         m_started = true;
-        m_made.fill(false);
+        std::fill(m_made.begin(), m_made.end(), 0);
         if (!m_statement)
             return m_query.next();
         // the driver's exec() has stepped onto the first row already, or
@@ -301,23 +307,26 @@ public:
         return false;
     }
 
-    QVariant value(int column)
+    const QVariant &value(int column)
     {
         const AnswerColumn &c = m_table.m_columns[column];
-        switch (c.kind) {
-        case AnswerColumn::Kind::Sql:
-        case AnswerColumn::Kind::SqlValue:
-            return m_statement ? cellVariant(m_statement, m_resultColumns[column])
-                               : m_query.value(m_resultColumns[column]);
-        case AnswerColumn::Kind::Constant:
-        case AnswerColumn::Kind::Request: return m_fixed[column];
-        case AnswerColumn::Kind::Computed: break;
+        if (c.kind == AnswerColumn::Kind::Constant || c.kind == AnswerColumn::Kind::Request)
+            return m_fixed[size_t(column)];
+        if (!(m_made[size_t(column)] & ValueMade)) {
+            m_values[size_t(column)] = make(column);
+            m_made[size_t(column)] |= ValueMade;
         }
-        if (!m_made[column]) {
-            m_computed[column] = c.compute(AnswerRow(*this, column));
-            m_made[column] = true;
+        return m_values[size_t(column)];
+    }
+
+    // value(column).toDouble(), kept for the row
+    double real(int column)
+    {
+        if (!(m_made[size_t(column)] & RealMade)) {
+            m_reals[size_t(column)] = makeReal(column);
+            m_made[size_t(column)] |= RealMade;
         }
-        return m_computed[column];
+        return m_reals[size_t(column)];
     }
 
     // writes a sent field's cell of the current row
@@ -325,26 +334,55 @@ public:
     {
         const AnswerColumn &c = m_table.m_columns[column];
         if (m_statement && c.kind == AnswerColumn::Kind::Sql)
-            writeCell(w, c.field, m_statement, m_resultColumns[column], m_table.m_nulls);
+            writeCell(w, c.field, m_statement, m_resultColumns[size_t(column)], m_table.m_nulls);
         else
             distributor::write(w, c.field, value(column), m_table.m_nulls);
     }
 
-    QVariant previous(int column) const { return m_previous[column]; }
+    QVariant previous(int column) const { return m_previous[size_t(column)]; }
     // where AnswerRow looks first for the next read of this column
-    qsizetype &readHint(int column) { return m_readHints[column]; }
+    qsizetype &readHint(int column) { return m_readHints[size_t(column)]; }
     const AnswerTable &table() const { return m_table; }
 
 private:
+    enum Made : quint8 { ValueMade = 1, RealMade = 2 };
+
+    QVariant make(int column)
+    {
+        const AnswerColumn &c = m_table.m_columns[column];
+        if (c.kind == AnswerColumn::Kind::Computed)
+            return c.compute(AnswerRow(*this, column));
+        const int result = m_resultColumns[size_t(column)];
+        return m_statement ? cellVariant(m_statement, result) : m_query.value(result);
+    }
+
+    double makeReal(int column)
+    {
+        const AnswerColumn &c = m_table.m_columns[column];
+        // a stored number is read as one, without a QVariant; a text goes
+        // through QVariant, whose reading of it SQLite's would not match
+        if (m_statement && c.isSelected() && !(m_made[size_t(column)] & ValueMade)) {
+            const int result = m_resultColumns[size_t(column)];
+            switch (sqlite3_column_type(m_statement, result)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: return sqlite3_column_double(m_statement, result);
+            case SQLITE_NULL: return 0.0;
+            default: break;
+            }
+        }
+        return value(column).toDouble();
+    }
+
     const AnswerTable &m_table;
     Query &m_query;
     sqlite3_stmt *m_statement; // not owned; null: rows come through m_query
-    QList<int> m_resultColumns; // -1 for what is not selected
-    QList<QVariant> m_fixed;    // constants and request values
-    QList<bool> m_made;
-    QList<QVariant> m_computed; // of the current row
-    QList<QVariant> m_previous; // of the row before
-    QList<qsizetype> m_readHints;
+    std::vector<int> m_resultColumns; // -1 for what is not selected
+    std::vector<QVariant> m_fixed;    // constants and request values
+    std::vector<QVariant> m_values;   // of the current row, as m_made says
+    std::vector<QVariant> m_previous; // of the row before
+    std::vector<double> m_reals;      // of the current row, as m_made says
+    std::vector<quint8> m_made;       // Made flags per column
+    std::vector<qsizetype> m_readHints;
     bool m_started = false;
 };
 
@@ -389,7 +427,7 @@ QByteArray AnswerTable::packet(Query &query, const QVariantHash &request, const 
 
 // ------------------------------------------------------------ AnswerRow
 
-QVariant AnswerRow::value(QStringView name) const
+int AnswerRow::readIndex(QStringView name) const
 {
     const AnswerColumn &c = m_maker.table().m_columns[m_column];
     // a computed field reads the same literals row after row: the read
@@ -402,7 +440,17 @@ QVariant AnswerRow::value(QStringView name) const
             throw tableError(u"%1 alanı bildirmediği %2 değerini okuyor"_s.arg(c.name(), name));
     }
     hint = at + 1 < c.reads.size() ? at + 1 : 0;
-    return m_maker.value(m_maker.table().m_reads[m_column][at]);
+    return m_maker.table().m_reads[m_column][at];
+}
+
+QVariant AnswerRow::value(QStringView name) const
+{
+    return m_maker.value(readIndex(name));
+}
+
+double AnswerRow::real(QStringView name) const
+{
+    return m_maker.real(readIndex(name));
 }
 
 QVariant AnswerRow::previous() const

@@ -108,7 +108,7 @@ class AnswerRow
 public:
     QVariant value(QStringView name) const;
     int integer(QStringView name) const { return value(name).toInt(); }
-    double real(QStringView name) const { return value(name).toDouble(); }
+    double real(QStringView name) const;
     QString text(QStringView name) const { return value(name).toString(); }
     // this field's value on the row before; a null variant on the first row
     QVariant previous() const;
@@ -119,6 +119,9 @@ private:
         : m_maker(maker)
         , m_column(column)
     {}
+
+    // the column of the declared read `name`
+    int readIndex(QStringView name) const;
 
     AnswerTable::RowMaker &m_maker; // not owned
     int m_column;

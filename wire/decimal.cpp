@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -58,6 +59,36 @@ std::optional<quint64> roundedScaled(double v, int decimals)
     if (std::fabs(fraction - 0.5) < 1e-6)
         return std::nullopt;
     return quint64(whole) + (fraction > 0.5 ? 1 : 0);
+}
+
+// The same as roundedScaled() for the values it leaves out, as the text
+// path rounds them: on the shortest round-trip text, made with
+// std::to_chars instead of a QString. Empty beyond 10^15 after scaling,
+// where the scaled value no longer fits a double's integers exactly.
+std::optional<quint64> roundedScaledByText(double v, int decimals)
+{
+    if (decimals < 0 || decimals > 6 || !std::isfinite(v) || !(std::fabs(v) * kPowersOfTen[decimals] < 1e15))
+        return std::nullopt;
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return std::nullopt;
+    quint64 n = 0;
+    int fractionDigits = -1; // -1 until the decimal point
+    for (const char *p = text; p != r.ptr; ++p) {
+        if (*p == '.') {
+            fractionDigits = 0;
+            continue;
+        }
+        if (fractionDigits == decimals)
+            return n + (*p >= '5' ? 1 : 0);
+        n = n * 10 + quint64(*p - '0');
+        if (fractionDigits >= 0)
+            ++fractionDigits;
+    }
+    for (int i = std::max(fractionDigits, 0); i < decimals; ++i)
+        n *= 10;
+    return n;
 }
 
 bool roundedDigitsFast(double v, int decimals, QString &intPart, QString &fracPart)
@@ -121,7 +152,10 @@ double round2(double v)
     // every computed price passes here: the common case without making
     // and reading a text; n / 100.0 is the double nearest to the decimal,
     // as reading it gives
-    if (const std::optional<quint64> n = roundedScaled(v, 2)) {
+    std::optional<quint64> n = roundedScaled(v, 2);
+    if (!n)
+        n = roundedScaledByText(v, 2);
+    if (n) {
         const double rounded = double(*n) / 100.0;
         return v < 0 && *n != 0 ? -rounded : rounded;
     }
