@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -434,7 +435,12 @@ int AnswerRow::readIndex(QStringView name) const
     // that was asked last is tried first
     qsizetype &hint = m_maker.readHint(m_column);
     qsizetype at = hint;
-    if (at >= c.reads.size() || c.reads[at] != name) {
+    // compared inline: an out-of-line string compare per read was a
+    // noticeable part of a stock list's pricing
+    const auto sameName = [&name](const QString &read) {
+        return read.size() == name.size() && std::memcmp(read.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
+    };
+    if (at >= c.reads.size() || !sameName(c.reads[at])) {
         at = c.reads.indexOf(name);
         if (at < 0)
             throw tableError(u"%1 alanı bildirmediği %2 değerini okuyor"_s.arg(c.name(), name));

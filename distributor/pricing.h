@@ -77,6 +77,7 @@ inline QString rateText(double r)
 inline QString discountText(const Rates &rates)
 {
     QString text;
+    text.reserve(24); // four rates and their signs: one allocation
     for (double r : rates) {
         if (r <= 0)
             continue;

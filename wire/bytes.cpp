@@ -205,13 +205,29 @@ constexpr Utf8Tables kUtf8;
 bool isValidUtf8(const char *data, qsizetype size)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(data);
+    // most texts are short and all ASCII: eight bytes at a time and the
+    // rest as one zero-padded word, before any table lookup
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    qsizetype i = 0;
+    quint64 word = 0;
+    for (; size - i >= 8; i += 8) {
+        std::memcpy(&word, s + i, sizeof word);
+        if (word & kHighBits)
+            break;
+    }
+    if (size - i < 8) {
+        word = 0;
+        if (size > i)
+            std::memcpy(&word, s + i, size_t(size - i));
+        if (!(word & kHighBits))
+            return true;
+    }
     quint8 state = Accept;
-    for (qsizetype i = 0; i < size;) {
+    while (i < size) {
         // between characters, eight ASCII bytes at a time need no table
         if (state == Accept && size - i >= 8) {
-            quint64 word;
             std::memcpy(&word, s + i, sizeof word);
-            if ((word & 0x8080808080808080ull) == 0) {
+            if ((word & kHighBits) == 0) {
                 i += 8;
                 continue;
             }

@@ -4,6 +4,7 @@
 #include <wire/wireerror.h>
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <QTest>
 
@@ -335,9 +336,10 @@ void TestDataPacket::everyTruncationRaises()
     }
 }
 
-// The packet's texts are checked 32 bytes at a time: every kind of good
-// and bad sequence, at every position around the block edges, and random
-// bytes, must be judged exactly as the byte-by-byte check judges them.
+// The packet's texts are checked 32 bytes at a time, short ones a word at
+// a time: every kind of good and bad sequence, at every position around
+// the block and word edges, and random bytes, must be judged alike by
+// both checks and by Qt's decoder.
 void TestDataPacket::bulkUtf8CheckAgreesWithScalar()
 {
     const QList<QByteArray> pieces = {
@@ -347,8 +349,13 @@ void TestDataPacket::bulkUtf8CheckAgreesWithScalar()
         "\xc4", "\xe2\x82", "\xf0\x9f\x98", "\xc4\xc4\xb1", "\xe2\x28\xa1",             // cut short
     };
     const QByteArray base = QByteArray("Fren balatas\xc4\xb1 \xc3\x96n tak\xc4\xb1m ").repeated(6);
+    // Qt's decoder is the judge neither check is built on; it matters for
+    // texts under a block, where the bulk check is the byte-by-byte one
     auto agree = [](const QByteArray &s) {
-        return isValidUtf8Bulk(s.constData(), s.size()) == isValidUtf8(s.constData(), s.size());
+        QStringDecoder qt(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = qt.decode(s); // decoding runs when the result is taken
+        const bool valid = !qt.hasError();
+        return isValidUtf8Bulk(s.constData(), s.size()) == valid && isValidUtf8(s.constData(), s.size()) == valid;
     };
     for (const QByteArray &piece : pieces) {
         for (int at = 0; at <= 100; ++at) {
@@ -358,6 +365,16 @@ void TestDataPacket::bulkUtf8CheckAgreesWithScalar()
             QVERIFY2(agree(s.left(at + piece.size())), qPrintable(u"piece %1 ending at %2"_s
                                                                       .arg(QString::fromLatin1(piece.toHex()))
                                                                       .arg(at + piece.size())));
+        }
+    }
+    // short texts: every length around the eight-byte words, a bad byte
+    // last, first or nowhere
+    for (int size = 0; size <= 17; ++size) {
+        const QByteArray ascii(size, 'a');
+        QVERIFY2(agree(ascii), qPrintable(u"ASCII of %1 bytes"_s.arg(size)));
+        for (const QByteArray &piece : pieces) {
+            QVERIFY2(agree(ascii + piece), qPrintable(u"%1 bytes, then %2"_s.arg(size).arg(QString::fromLatin1(piece.toHex()))));
+            QVERIFY2(agree(piece + ascii), qPrintable(u"%1, then %2 bytes"_s.arg(QString::fromLatin1(piece.toHex())).arg(size)));
         }
     }
     QRandomGenerator rng(7);
