@@ -90,8 +90,11 @@ const SqlDialect &sqliteDialect()
         // a contentless full-text index of stock numbers only (no
         // positions: no phrase is ever searched), with prefix indexes for
         // short terms, filled by one statement over the whole table: FTS5
-        // gathers its lists in memory and merges them once
-        {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, prefix='1 2 3 4 5 6')"_s,
+        // gathers its lists in memory and merges them once. The words are
+        // folded and split already: the ascii tokenizer takes them as they
+        // are (a quarter faster to build than unicode61, which would also
+        // strip accents that the rule and PostgreSQL's search keep)
+        {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, prefix='1 2 3 4 5 6', tokenize='ascii')"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 0)"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('hashsize', 268435456)"_s,
          u"INSERT INTO STOKARA (rowid, ARAMA) SELECT STOKNO, ARAMA FROM STOK ORDER BY STOKNO"_s,

@@ -1,5 +1,9 @@
 #include "textfold.h"
 
+#include <QVarLengthArray>
+
+#include <utility>
+
 namespace distributor {
 
 QString foldForSearch(QStringView text)
@@ -30,36 +34,52 @@ QString foldForSearch(QStringView text)
     return out;
 }
 
-QStringList searchTerms(QStringView text)
+namespace {
+
+// Calls `take` with each letter-and-digit run of `folded`, in order.
+template<typename Take>
+void forEachRun(QStringView folded, Take take)
 {
-    const QString folded = foldForSearch(text);
-    QStringList terms;
     qsizetype start = -1;
     for (qsizetype i = 0; i <= folded.size(); ++i) {
         const bool inRun = i < folded.size() && folded[i].isLetterOrNumber();
         if (inRun && start < 0) {
             start = i;
         } else if (!inRun && start >= 0) {
-            terms << folded.mid(start, i - start);
+            take(folded.sliced(start, i - start));
             start = -1;
         }
     }
+}
+
+} // namespace
+
+QStringList searchTerms(QStringView text)
+{
+    QStringList terms;
+    forEachRun(foldForSearch(text), [&terms](QStringView run) { terms << run.toString(); });
     return terms;
 }
 
 QString searchWordLine(QStringView text)
 {
-    QStringList words = searchTerms(text);
-    words.removeDuplicates();
-    qsizetype size = 0;
-    for (const QString &w : std::as_const(words))
-        size += w.size() + 1;
+    const QString folded = foldForSearch(text);
+    // written straight into the line, repeats found by looking back over
+    // the words already in it: a million stocks are given their line when
+    // the store is seeded, and a list and a hash of words per stock cost
+    // more than their indexing
     QString line;
-    line.reserve(size);
-    for (const QString &w : std::as_const(words)) {
+    line.reserve(folded.size() + 1);
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 64> words; // start and size in `line`
+    forEachRun(folded, [&](QStringView run) {
+        for (const auto &[start, size] : words) {
+            if (size == run.size() && QStringView(line).sliced(start, size) == run)
+                return;
+        }
         line += u' ';
-        line += w;
-    }
+        words.append({line.size(), run.size()});
+        line += run;
+    });
     return line;
 }
 

@@ -36,6 +36,7 @@ const QList<OwnStock> &ownStocks()
         {900002, {u"Fren Balatası Ön"_s, u"Brembo"_s, u"Ford Focus"_s}, {u"BRE900002"_s, u"1 234 567"_s}},
         {900003, {u"Çamurluk İç Davlumbaz"_s, u"Öztürk"_s, u"Tofaş Şahin"_s}, {u"OZT900003"_s, u"5Q0.615.301-F"_s}},
         {900004, {u"Işık Ünitesi Arka"_s, u"Hella"_s, u"Renault Clio"_s}, {u"HEL900004"_s, u"26550-1234R"_s}},
+        {900005, {u"Kalorifer Radyatörü"_s, u"Valeo"_s, u"Citroën C3"_s}, {u"VAL900005"_s}},
     };
     return stocks;
 }
@@ -105,6 +106,8 @@ private slots:
         QTest::newRow("Ç and İ") << u"İÇ ÇAMURLUK"_s << QList<int>{900003};
         QTest::newRow("brand with a Turkish letter") << u"oztur"_s << QList<int>{900003};
         QTest::newRow("model") << u"tofas sahin"_s << QList<int>{900003};
+        QTest::newRow("other accents are kept") << u"citroë radyatör"_s << QList<int>{900005};
+        QTest::newRow("and not folded away") << u"CITROE"_s << QList<int>{};
         QTest::newRow("word prefixes") << u"FREN BAL"_s << QList<int>{900002};
         QTest::newRow("any word order") << u"BAL FREN"_s << QList<int>{900002};
         QTest::newRow("name, brand and model together") << u"fren ön brembo ford"_s << QList<int>{900002};
@@ -141,6 +144,32 @@ private slots:
                 found << stokno;
         }
         QCOMPARE(found, own);
+    }
+
+    // A stock's search words: folded, each once, in the order they first
+    // come, codes also without their separators.
+    void wordLine_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("folded, a repeat dropped") << QStringList{u"Fren Balatası Ön"_s, u"fren"_s} << QStringList{}
+                                                  << u" FREN BALATASI ON"_s;
+        QTest::newRow("a longer word is no repeat, nor a shorter")
+            << QStringList{u"FRENLER FREN FRENLER FRE"_s} << QStringList{} << u" FRENLER FREN FRE"_s;
+        QTest::newRow("code with its separators and without")
+            << QStringList{u"Şanzıman Yağı"_s} << QStringList{u"0 986-452"_s, u"MAN1"_s}
+            << u" SANZIMAN YAGI 0 986 452 0986452 MAN1"_s;
+        QTest::newRow("signs and blanks only") << QStringList{u" - / . "_s} << QStringList{QString()} << QString();
+    }
+
+    void wordLine()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, line);
+        QCOMPARE(distributor::stockSearchWords(texts, codes), line);
     }
 
     // The answer comes in stock number order, and a text every stock
