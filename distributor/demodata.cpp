@@ -16,6 +16,9 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -243,6 +246,16 @@ private:
     int m_queuedRows = 0;
 };
 
+// One stock as it is stored, made by makeStocks() away from the store.
+struct StockRow
+{
+    int stokno = 0;
+    QString barkod, name, brand, model, finish, oem1, oem2, oem3, maker, english, special, group, unit, dpkod, pkod;
+    double kalan = 0, verilenSiparis = 0, kdv = 0, price = 0, campaignPrice = 0, brandRate = 0;
+    int durum = 0, resim = 0, yeni = 0, kampanya = 0, box = 0;
+    QString words;
+};
+
 struct Seeder
 {
     Store &store;
@@ -268,6 +281,7 @@ struct Seeder
     void customers(int count);
     void users();
     void stock();
+    std::vector<StockRow> makeStocks(int first, int count);
     void logistics();
     void announcements();
     void baskets(int customerCount);
@@ -400,7 +414,10 @@ void Seeder::users()
     }
 }
 
-void Seeder::stock()
+// `count` stocks from the one numbered `first` + 1, drawn from rng in
+// stock number order: called for one batch after another, the catalogue
+// is the same whichever thread makes it.
+std::vector<StockRow> Seeder::makeStocks(int first, int count)
 {
     const QList<PartKind> &kinds = partKinds();
     const QList<CarModel> &models = carModels();
@@ -408,6 +425,67 @@ void Seeder::stock()
     const int campaignCount = size == DataSize::Small ? 18 : 100;
     const int newEvery = qMax(1, stocks / newCount);
     const int campaignEvery = qMax(1, stocks / campaignCount);
+    std::vector<StockRow> rows(static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n) {
+        const int i = first + n;
+        StockRow &r = rows[size_t(n)];
+        r.stokno = i + 1;
+        const PartKind &kind = kinds[i % kinds.size()];
+        const CarModel &car = models[(i / kinds.size()) % models.size()];
+        const int variant = i / int(kinds.size() * models.size());
+        r.brand = QString::fromUtf16(kind.brands[(i / 3 + variant) % kind.brands.size()]);
+        const QString years = yearRanges()[variant % yearRanges().size()];
+        r.name = u"%1 %2 %3 %4"_s.arg(QString::fromUtf16(kind.name), QString::fromUtf16(car.make),
+                                      QString::fromUtf16(car.model), QString::fromUtf16(car.engine));
+        if (!years.isEmpty())
+            r.name += u' ' + years;
+        if (variant >= yearRanges().size())
+            r.name += u" Tip %1"_s.arg(variant / yearRanges().size() + 1);
+        r.model = QString::fromUtf16(car.make) + u' ' + QString::fromUtf16(car.model);
+        r.barkod = brandPrefix(r.brand) + u"%1"_s.arg(r.stokno, 6, 10, QChar(u'0'));
+        r.oem1 = oemNumber(car.oemStyle, rng);
+        r.oem2 = rng.bounded(3) == 0 ? oemNumber(car.oemStyle, rng) : QString();
+        r.oem3 = rng.bounded(8) == 0 ? oemNumber(car.oemStyle, rng) : QString();
+        r.finish = u"F%1"_s.arg(10000 + int(rng.bounded(89999)));
+        r.maker = r.brand == u"Bosch"_s
+            ? u"0 986 %1 %2"_s.arg(400 + rng.bounded(99), 3, 10, QChar(u'0')).arg(rng.bounded(999), 3, 10, QChar(u'0'))
+            : u"%1.%2"_s.arg(10 + rng.bounded(89)).arg(rng.bounded(99999), 5, 10, QChar(u'0'));
+        r.english = QString::fromUtf16(kind.english);
+        r.special = QString::fromUtf16(kind.code);
+        int kalan = int(rng.bounded(60)) - 12;
+        if (kalan > 30)
+            kalan += int(rng.bounded(300));
+        kalan = qMax(0, kalan);
+        r.durum = 1;
+        if (kalan == 0) {
+            static const int out[] = {0, 0, 3, 5, 4};
+            r.durum = out[rng.bounded(5)];
+        } else if (kalan <= 5) {
+            r.durum = 2;
+        }
+        r.kalan = kalan;
+        const int pic = int(rng.bounded(20));
+        r.resim = pic < 3 ? 0 : (pic < 12 ? 1 : 2);
+        r.yeni = (i % newEvery == 3 % newEvery) ? 1 : 0;
+        r.kampanya = (i % campaignEvery == 7 % campaignEvery) ? 1 : 0;
+        r.price = plausiblePrice(kind.basePrice, rng);
+        r.campaignPrice = r.kampanya ? wire::round2(r.price * 0.85) : 0.0;
+        r.kdv = 20.0;
+        r.words = stockSearchWords({r.name, r.brand, r.model, r.english, r.special},
+                                   {r.barkod, r.oem1, r.oem2, r.oem3, r.maker, r.finish});
+        r.group = QString::fromUtf16(kind.group);
+        r.unit = kind.set ? u"Takım"_s : u"Adet"_s;
+        r.dpkod = u"D%1"_s.arg(1 + i % 3);
+        r.pkod = u"%1-%2-%3"_s.arg(QChar(u'A' + char16_t(i % 8))).arg(1 + i % 40).arg(1 + i % 6);
+        r.verilenSiparis = double(rng.bounded(4) == 0 ? 10 * (1 + rng.bounded(5)) : 0);
+        r.brandRate = brandDiscount(r.brand);
+        r.box = kind.box;
+    }
+    return rows;
+}
+
+void Seeder::stock()
+{
     for (const QString &statement : store.dialect().seedingBegin)
         prepare(statement).exec();
     BulkInsert insert(db,
@@ -416,85 +494,66 @@ void Seeder::stock()
         " YENI, KAMPANYA, KDV, LISTEFIYAT, KAMPFIYAT, MARKAIND, KOLIADET, ARAMA) VALUES "_s,
         30, stocks);
     listPrices.reserve(stocks);
-    for (int i = 0; i < stocks; ++i) {
-        const int stokno = i + 1;
-        const PartKind &kind = kinds[i % kinds.size()];
-        const CarModel &car = models[(i / kinds.size()) % models.size()];
-        const int variant = i / int(kinds.size() * models.size());
-        const QString brand = QString::fromUtf16(kind.brands[(i / 3 + variant) % kind.brands.size()]);
-        const QString years = yearRanges()[variant % yearRanges().size()];
-        QString name = u"%1 %2 %3 %4"_s.arg(QString::fromUtf16(kind.name), QString::fromUtf16(car.make),
-                                          QString::fromUtf16(car.model), QString::fromUtf16(car.engine));
-        if (!years.isEmpty())
-            name += u' ' + years;
-        if (variant >= yearRanges().size())
-            name += u" Tip %1"_s.arg(variant / yearRanges().size() + 1);
-        const QString model = QString::fromUtf16(car.make) + u' ' + QString::fromUtf16(car.model);
-        const QString barkod = brandPrefix(brand) + u"%1"_s.arg(stokno, 6, 10, QChar(u'0'));
-        const QString oem1 = oemNumber(car.oemStyle, rng);
-        const QString oem2 = rng.bounded(3) == 0 ? oemNumber(car.oemStyle, rng) : QString();
-        const QString oem3 = rng.bounded(8) == 0 ? oemNumber(car.oemStyle, rng) : QString();
-        const QString finish = u"F%1"_s.arg(10000 + int(rng.bounded(89999)));
-        const QString maker = brand == u"Bosch"_s
-            ? u"0 986 %1 %2"_s.arg(400 + rng.bounded(99), 3, 10, QChar(u'0')).arg(rng.bounded(999), 3, 10, QChar(u'0'))
-            : u"%1.%2"_s.arg(10 + rng.bounded(89)).arg(rng.bounded(99999), 5, 10, QChar(u'0'));
-        const QString english = QString::fromUtf16(kind.english);
-        const QString special = QString::fromUtf16(kind.code);
-        int kalan = int(rng.bounded(60)) - 12;
-        if (kalan > 30)
-            kalan += int(rng.bounded(300));
-        kalan = qMax(0, kalan);
-        int durum = 1;
-        if (kalan == 0) {
-            static const int out[] = {0, 0, 3, 5, 4};
-            durum = out[rng.bounded(5)];
-        } else if (kalan <= 5) {
-            durum = 2;
+    // Half of a large catalogue's seeding is making its texts: the next
+    // batch is made on a thread of its own while this one is stored.
+    constexpr int kBatch = 1024;
+    std::vector<StockRow> batch = makeStocks(0, qMin(kBatch, stocks));
+    for (int first = 0; first < stocks; first += kBatch) {
+        const int nextFirst = first + kBatch;
+        std::vector<StockRow> next;
+        std::exception_ptr failure;
+        std::jthread maker;
+        if (nextFirst < stocks) {
+            maker = std::jthread([&, nextFirst] {
+                try {
+                    next = makeStocks(nextFirst, qMin(kBatch, stocks - nextFirst));
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
         }
-        const int pic = int(rng.bounded(20));
-        const int resim = pic < 3 ? 0 : (pic < 12 ? 1 : 2);
-        const int yeni = (i % newEvery == 3 % newEvery) ? 1 : 0;
-        const int kampanya = (i % campaignEvery == 7 % campaignEvery) ? 1 : 0;
-        const double price = plausiblePrice(kind.basePrice, rng);
-        const double campaignPrice = kampanya ? wire::round2(price * 0.85) : 0.0;
-        const double kdv = 20.0;
-        const QString words = stockSearchWords({name, brand, model, english, special},
-                                               {barkod, oem1, oem2, oem3, maker, finish});
-        insert.add(stokno)
-            .add(barkod)
-            .add(name)
-            .add(brand)
-            .add(model)
-            .add(finish)
-            .add(oem1)
-            .add(oem2)
-            .add(oem3)
-            .add(QString())
-            .add(oem1)
-            .add(maker)
-            .add(english)
-            .add(special)
-            .add(QString::fromUtf16(kind.group))
-            .add(kind.set ? u"Takım"_s : u"Adet"_s)
-            .add(u"D%1"_s.arg(1 + i % 3))
-            .add(u"%1-%2-%3"_s.arg(QChar(u'A' + char16_t(i % 8))).arg(1 + i % 40).arg(1 + i % 6))
-            .add(double(kalan))
-            .add(double(rng.bounded(4) == 0 ? 10 * (1 + rng.bounded(5)) : 0))
-            .add(durum)
-            .add(resim)
-            .add(yeni)
-            .add(kampanya)
-            .add(kdv)
-            .add(price)
-            .add(campaignPrice)
-            .add(brandDiscount(brand))
-            .add(kind.box)
-            .add(words);
-        insert.endRow();
-        listPrices.append(price);
-        kdvs.append(kdv);
-        names.append(name);
-        codes.append(barkod);
+        for (const StockRow &r : batch) {
+            insert.add(r.stokno)
+                .add(r.barkod)
+                .add(r.name)
+                .add(r.brand)
+                .add(r.model)
+                .add(r.finish)
+                .add(r.oem1)
+                .add(r.oem2)
+                .add(r.oem3)
+                .add(QString())
+                .add(r.oem1)
+                .add(r.maker)
+                .add(r.english)
+                .add(r.special)
+                .add(r.group)
+                .add(r.unit)
+                .add(r.dpkod)
+                .add(r.pkod)
+                .add(r.kalan)
+                .add(r.verilenSiparis)
+                .add(r.durum)
+                .add(r.resim)
+                .add(r.yeni)
+                .add(r.kampanya)
+                .add(r.kdv)
+                .add(r.price)
+                .add(r.campaignPrice)
+                .add(r.brandRate)
+                .add(r.box)
+                .add(r.words);
+            insert.endRow();
+            listPrices.append(r.price);
+            kdvs.append(r.kdv);
+            names.append(r.name);
+            codes.append(r.barkod);
+        }
+        if (maker.joinable())
+            maker.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        batch = std::move(next);
     }
     for (const QString &statement : store.dialect().searchIndexBuild)
         prepare(statement).exec();
