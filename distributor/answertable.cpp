@@ -70,11 +70,15 @@ QVariant cellVariant(sqlite3_stmt *stmt, int column)
 }
 
 // The common cells straight from the statement, with the same outcome as
-// write() over cellVariant(); anything else goes through write().
+// write() over cellVariant(); anything else goes through write(). The
+// cell is read as a value: its accessors skip the connection's lock and
+// error bookkeeping that every sqlite3_column_* call goes through, and the
+// connection is this thread's alone while the answer is made.
 void writeCell(wire::PacketWriter &w, const wire::FieldDef &field, sqlite3_stmt *stmt, int column,
                AnswerTable::Nulls nulls)
 {
-    const int type = sqlite3_column_type(stmt, column);
+    sqlite3_value *cell = sqlite3_column_value(stmt, column);
+    const int type = sqlite3_value_type(cell);
     if (type == SQLITE_NULL && nulls == AnswerTable::Nulls::Kept) {
         w.null();
         return;
@@ -83,26 +87,26 @@ void writeCell(wire::PacketWriter &w, const wire::FieldDef &field, sqlite3_stmt 
     switch (field.type) {
     case wire::FieldType::Integer:
         if (type == SQLITE_INTEGER) {
-            w.integer(qint32(sqlite3_column_int64(stmt, column)));
+            w.integer(qint32(sqlite3_value_int64(cell)));
             return;
         }
         break;
     case wire::FieldType::Float:
         if (number) {
-            w.real(sqlite3_column_double(stmt, column));
+            w.real(sqlite3_value_double(cell));
             return;
         }
         break;
     case wire::FieldType::DateTime:
         if (number) {
-            w.dateTime(sqlite3_column_double(stmt, column));
+            w.dateTime(sqlite3_value_double(cell));
             return;
         }
         break;
     case wire::FieldType::String:
         if (type == SQLITE_TEXT) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-            const int size = sqlite3_column_bytes(stmt, column);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            const int size = sqlite3_value_bytes(cell);
             // stored bytes that are no UTF-8 are mended by the UTF-16 read
             if (text && w.tryUtf8Text(text, size))
                 return;

@@ -144,7 +144,7 @@ private:
         std::string bytes;
     };
 
-    QList<FieldDef> m_fields;
+    const QList<FieldDef> m_fields; // read per cell: const, so no detach check
     std::vector<ColumnBuffer> m_columns;
     int m_col = 0;
     int m_rows = 0;
