@@ -367,10 +367,10 @@ private:
         // a stored number is read as one, without a QVariant; a text goes
         // through QVariant, whose reading of it SQLite's would not match
         if (m_statement && c.isSelected() && !(m_made[size_t(column)] & ValueMade)) {
-            const int result = m_resultColumns[size_t(column)];
-            switch (sqlite3_column_type(m_statement, result)) {
+            sqlite3_value *cell = sqlite3_column_value(m_statement, m_resultColumns[size_t(column)]);
+            switch (sqlite3_value_type(cell)) {
             case SQLITE_INTEGER:
-            case SQLITE_FLOAT: return sqlite3_column_double(m_statement, result);
+            case SQLITE_FLOAT: return sqlite3_value_double(cell);
             case SQLITE_NULL: return 0.0;
             default: break;
             }
@@ -442,7 +442,8 @@ int AnswerRow::readIndex(QStringView name) const
     // compared inline: an out-of-line string compare per read was a
     // noticeable part of a stock list's pricing
     const auto sameName = [&name](const QString &read) {
-        return read.size() == name.size() && std::memcmp(read.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
+        return read.size() == name.size()
+               && std::memcmp(read.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
     };
     if (at >= c.reads.size() || !sameName(c.reads[at])) {
         at = c.reads.indexOf(name);
