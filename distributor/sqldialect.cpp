@@ -22,7 +22,7 @@ namespace {
 // A longer term would make FTS5 merge the lists of every word it begins;
 // it is looked up by its first letters instead and checked against the
 // stock's search words.
-constexpr int kIndexedPrefix = 6;
+constexpr int kIndexedPrefix = 9;
 
 StockMatch fts5MatchingStocks(const QStringList &terms, int limit)
 {
@@ -94,7 +94,7 @@ const SqlDialect &sqliteDialect()
         // folded and split already: the ascii tokenizer takes them as they
         // are (a quarter faster to build than unicode61, which would also
         // strip accents that the rule and PostgreSQL's search keep)
-        {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, prefix='1 2 3 4 5 6', tokenize='ascii')"_s,
+        {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, prefix='1 2 3 4 5 6 7 8 9', tokenize='ascii')"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 0)"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('hashsize', 268435456)"_s,
          u"INSERT INTO STOKARA (rowid, ARAMA) SELECT STOKNO, ARAMA FROM STOK ORDER BY STOKNO"_s,
