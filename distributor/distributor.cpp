@@ -63,6 +63,7 @@ bool Distributor::start(QString *error)
         m_store = std::make_unique<Store>(m_options.store.isEmpty() ? storeFile() : m_options.store);
         if (!m_store->hasSchema())
             seedStore(*m_store, m_options.size);
+        m_store->upgrade();
         const int version = m_store->schemaVersion();
         if (version != Store::kSchemaVersion)
             return fail(u"%1 sürüm %2 veritabanı; bu program sürüm %3 bekliyor. %4"_s.arg(storeFile())

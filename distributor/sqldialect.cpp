@@ -1,6 +1,13 @@
 #include "sqldialect.h"
 
+#include "store.h"
 #include "textfold.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -17,31 +24,85 @@ QString SqlDialect::ddl(const QString &statement) const
 
 namespace {
 
-// Terms up to this length are looked up in FTS5's prefix indexes, which
-// list their stocks in ascending order, so the limit ends the walk early.
-// A longer term would make FTS5 merge the lists of every word it begins;
-// it is looked up by its first letters instead and checked against the
-// stock's search words.
+// The SQLite index holds, for each search word, a token per prefix of up
+// to kIndexedPrefix characters, spelled "_" + length + prefix ("_3FIL"),
+// so that a term of that length is one exact lookup whose stocks come in
+// ascending order, and the limit ends the walk early. FTS5's own prefix
+// indexes would do the same for every word, but the codes and OEM numbers
+// are mostly unique: their prefixes of five characters and more are millions
+// of one-stock lists, which made up most of the time to build the index.
+// So a prefix with a digit is held only up to kIndexedCodePrefix
+// characters, and a word with a digit is held whole as well: a longer
+// term with a digit is looked up as a prefix of whole words, which for
+// codes are few.
 constexpr int kIndexedPrefix = 9;
+constexpr int kIndexedCodePrefix = 4;
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+void appendPrefixToken(QString &out, QStringView word, int length)
+{
+    out += u'_';
+    out += QChar(u'0' + length);
+    out += word.left(length);
+}
+
+QString prefixToken(QStringView word, int length)
+{
+    QString token;
+    appendPrefixToken(token, word, length);
+    return token;
+}
+
+// The search words' tokens in the index (see above), blank-separated.
+QString fts5Tokens(QStringView wordLine)
+{
+    QString out;
+    out.reserve(wordLine.size() * 5);
+    for (const QStringView word : wordLine.tokenize(u' ', Qt::SkipEmptyParts)) {
+        const int longest = int(qMin<qsizetype>(word.size(), kIndexedPrefix));
+        bool digitSeen = false;
+        for (int length = 1; length <= longest; ++length) {
+            digitSeen = digitSeen || isDigit(word[length - 1]);
+            if (digitSeen && length > kIndexedCodePrefix)
+                break;
+            out += u' ';
+            appendPrefixToken(out, word, length);
+        }
+        if (digitSeen || std::any_of(word.begin(), word.end(), isDigit)) {
+            out += u' ';
+            out += word;
+        }
+    }
+    return out;
+}
 
 StockMatch fts5MatchingStocks(const QStringList &terms, int limit)
 {
-    QStringList prefixes;
+    QStringList lookups;
     QStringList checks;
     StockMatch m;
     for (const QString &t : terms) {
-        const QString prefix = t.left(kIndexedPrefix);
-        if (!prefixes.contains(prefix))
-            prefixes << prefix;
-        if (t.size() > kIndexedPrefix) {
+        const bool hasDigit = std::any_of(t.begin(), t.end(), isDigit);
+        QString lookup;
+        if (t.size() <= (hasDigit ? kIndexedCodePrefix : kIndexedPrefix)) {
+            lookup = u'"' + prefixToken(t, int(t.size())) + u'"';
+        } else if (hasDigit) {
+            lookup = u'"' + t + u"\"*"_s;
+        } else {
+            // a longer word is looked up by its first letters and checked
+            // against the stock's search words
+            lookup = u'"' + prefixToken(t, kIndexedPrefix) + u'"';
             checks << u" AND instr(V.ARAMA, ?) > 0"_s;
             m.binds << QVariant(u' ' + t);
         }
+        if (!lookups.contains(lookup))
+            lookups << lookup;
     }
-    QStringList pattern;
-    for (const QString &p : prefixes)
-        pattern << u'"' + p + u"\"*"_s;
-    m.binds.prepend(pattern.join(u" AND "_s));
+    m.binds.prepend(lookups.join(u" AND "_s));
     if (checks.isEmpty()) {
         m.sql = u"SELECT rowid FROM STOKARA WHERE STOKARA MATCH ? ORDER BY rowid LIMIT %1"_s.arg(limit);
     } else {
@@ -49,6 +110,27 @@ StockMatch fts5MatchingStocks(const QStringList &terms, int limit)
                 + checks.join(QString()) + u" ORDER BY A.rowid LIMIT %1"_s.arg(limit);
     }
     return m;
+}
+
+// search_tokens(words): the index's tokens of a stock's search words
+void searchTokensFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    const auto *text = reinterpret_cast<const char16_t *>(sqlite3_value_text16(args[0]));
+    const int bytes = sqlite3_value_bytes16(args[0]);
+    const QString tokens = fts5Tokens(QStringView(text, bytes / 2));
+    sqlite3_result_text16(context, tokens.utf16(), int(tokens.size() * 2), SQLITE_TRANSIENT);
+}
+
+void addSqliteFunctions(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw Refusal(u"SQLite bağlantısına erişilemedi."_s);
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (sqlite3_create_function_v2(connection, "search_tokens", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                   &searchTokensFunction, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw Refusal(u"SQLite işlevi eklenemedi: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(connection))));
 }
 
 // Over a trigram index of STOK.ARAMA: the rule itself, a blank and then
@@ -84,22 +166,25 @@ const SqlDialect &sqliteDialect()
         {u"PRAGMA journal_mode=WAL"_s, u"PRAGMA synchronous=NORMAL"_s, u"PRAGMA foreign_keys=ON"_s,
          // pages read through the shared mapping instead of a read call each
          u"PRAGMA mmap_size=1073741824"_s},
-        u"INSERT INTO STOKARA (rowid, ARAMA) VALUES (?, ?)"_s,
+        &addSqliteFunctions,
+        u"INSERT INTO STOKARA (rowid, ARAMA) VALUES (?, search_tokens(?))"_s,
         // a million stocks: the pages stay in memory until the commit
         {u"PRAGMA cache_size=-262144"_s},
         // a contentless full-text index of stock numbers only (no
-        // positions: no phrase is ever searched), with prefix indexes for
-        // short terms, filled by one statement over the whole table: FTS5
-        // gathers its lists in memory and merges them once. The words are
-        // folded and split already: the ascii tokenizer takes them as they
-        // are (a quarter faster to build than unicode61, which would also
-        // strip accents that the rule and PostgreSQL's search keep)
-        {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, prefix='1 2 3 4 5 6 7 8 9', tokenize='ascii')"_s,
+        // positions: no phrase is ever searched) over the search words'
+        // tokens (see fts5Tokens), filled by one statement over the whole
+        // table: FTS5 gathers its lists in memory and merges them once. The
+        // words are folded and split already: the ascii tokenizer takes them
+        // as they are (unicode61 would also strip accents that the rule and
+        // PostgreSQL's search keep)
+        {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, tokenize=\"ascii tokenchars '_'\")"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 0)"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('hashsize', 268435456)"_s,
-         u"INSERT INTO STOKARA (rowid, ARAMA) SELECT STOKNO, ARAMA FROM STOK ORDER BY STOKNO"_s,
+         u"INSERT INTO STOKARA (rowid, ARAMA) SELECT STOKNO, search_tokens(ARAMA) FROM STOK ORDER BY STOKNO"_s,
          u"INSERT INTO STOKARA (STOKARA) VALUES ('optimize')"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 4)"_s, u"PRAGMA cache_size=-2000"_s},
+        // a store of schema version 4 has FTS5's prefix indexes instead
+        {u"DROP TABLE IF EXISTS STOKARA"_s},
         &fts5MatchingStocks,
         QString(),
     };
@@ -122,12 +207,15 @@ const SqlDialect &postgresqlDialect()
         // the same basket into an order. Writes are short; reads never wait.
         {u"BEGIN"_s, u"SELECT pg_advisory_xact_lock(7210519)"_s},
         {},
+        nullptr,
         QString(),
         {},
         // pg_trgm ships with PostgreSQL and may be added by the owner of
         // the database; ANALYZE lets the planner know how common words are
         {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,
          u"CREATE INDEX STOK_ARAMA ON STOK USING gin (ARAMA gin_trgm_ops)"_s, u"ANALYZE STOK"_s},
+        // the trigram index of schema version 4 is this one's
+        {},
         &trigramMatchingStocks,
         // the sequence's names are of the folded, lower-case table and column
         u"SELECT setval(pg_get_serial_sequence(lower('%1'), lower('%2')), COALESCE(MAX(%2), 0) + 1, false) FROM %1"_s,

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QSqlDatabase;
+
 namespace distributor {
 
 // A query with its bound values, in order.
@@ -29,6 +31,8 @@ struct SqlDialect
     // until it ends, so writers of every process take turns
     QStringList beginWrite;
     QStringList sessionSetup;  // statements run once per new connection
+    // adds the engine's own SQL functions to a new connection, if any
+    void (*addFunctions)(QSqlDatabase &db) = nullptr;
 
     // The stock search index over STOK.ARAMA, the stock's search words
     // (see searchWordLine): a word is found by any prefix.
@@ -41,6 +45,10 @@ struct SqlDialect
     // is part of a transaction writes out its lists at the end of every
     // statement of several rows, so it is made only now.)
     QStringList searchIndexBuild;
+    // Drops the index a store of the schema version before this one has,
+    // so that searchIndexBuild makes it anew; empty where that version's
+    // index is this one's.
+    QStringList searchIndexDrop;
     // A query of the stock numbers that have, for every term (letters and
     // digits only), a search word beginning with it: in ascending order, at
     // most `limit` of them, answered by the index.

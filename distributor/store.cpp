@@ -274,6 +274,16 @@ QSqlDatabase Store::connection(bool forWriting)
         QSqlQuery q(db);
         q.exec(statement);
     }
+    if (m_dialect.addFunctions) {
+        try {
+            m_dialect.addFunctions(db);
+        } catch (const Refusal &) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+    }
     t_connections.names.append(name);
     return db;
 }
@@ -290,6 +300,29 @@ int Store::schemaVersion()
     Query q(database(), u"SELECT MAX(SURUM) FROM SURUM"_s);
     q.exec();
     return q.next() ? q.intValue(0) : 0;
+}
+
+void Store::upgrade()
+{
+    write([this](QSqlDatabase &db) {
+        // read under the write lock: two instances sharing a database
+        // upgrade it once
+        const int version = [&db] {
+            Query v(db, u"SELECT MAX(SURUM) FROM SURUM"_s);
+            v.exec();
+            return v.next() ? v.intValue(0) : 0;
+        }(); // the statement ends here: SQLite drops no table under a running one
+        if (version != kSchemaVersion - 1)
+            return;
+        if (!m_dialect.searchIndexDrop.isEmpty()) {
+            for (const QStringList *statements :
+                 {&m_dialect.searchIndexDrop, &m_dialect.seedingBegin, &m_dialect.searchIndexBuild}) {
+                for (const QString &statement : *statements)
+                    Query(db, statement).exec();
+            }
+        }
+        Query(db, u"INSERT INTO SURUM (SURUM) VALUES (?)"_s).bind(kSchemaVersion).exec();
+    });
 }
 
 void Store::createTables(QSqlDatabase &db)

@@ -94,7 +94,7 @@ struct ServerAddress
 class Store
 {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     // location: an SQLite file path or a postgresql:// address
     explicit Store(const QString &location);
@@ -113,6 +113,10 @@ public:
     bool hasSchema();
     // the version the store was made with; 0 without tables
     int schemaVersion();
+    // Brings a store of the schema version before this one up to this
+    // one: version 5 has another SQLite search index, made anew here (half
+    // a minute for a million stocks). Other versions are left as they are.
+    void upgrade();
     // creates every table; called inside the write that seeds the store
     void createTables(QSqlDatabase &db);
     // after rows were inserted with their keys given: new rows are

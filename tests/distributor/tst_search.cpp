@@ -37,6 +37,7 @@ const QList<OwnStock> &ownStocks()
         {900003, {u"Çamurluk İç Davlumbaz"_s, u"Öztürk"_s, u"Tofaş Şahin"_s}, {u"OZT900003"_s, u"5Q0.615.301-F"_s}},
         {900004, {u"Işık Ünitesi Arka"_s, u"Hella"_s, u"Renault Clio"_s}, {u"HEL900004"_s, u"26550-1234R"_s}},
         {900005, {u"Kalorifer Radyatörü"_s, u"Valeo"_s, u"Citroën C3"_s}, {u"VAL900005"_s}},
+        {900006, {u"Direksiyon Kutusu"_s, u"ZF"_s, u"Renault Megane"_s}, {u"ZFL900006"_s}},
     };
     return stocks;
 }
@@ -79,6 +80,20 @@ class TestSearch : public QObject
         return found;
     }
 
+    // the stocks the store's index gives for a text
+    static QList<int> matching(distributor::Store &store, const QString &text)
+    {
+        const distributor::StockMatch m = store.dialect().matchingStocks(distributor::searchTerms(text), 100);
+        Query q(store.database(), m.sql);
+        for (const QVariant &v : m.binds)
+            q.bind(v);
+        q.exec();
+        QList<int> found;
+        while (q.next())
+            found << q.intValue(0);
+        return found;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -116,6 +131,12 @@ private slots:
         QTest::newRow("long word beyond the text") << u"FILTRESIZ"_s << QList<int>{};
         QTest::newRow("long word, same first letters") << u"SANZIMX"_s << QList<int>{};
         QTest::newRow("inside a word is no prefix") << u"LUMBAZ"_s << QList<int>{};
+        QTest::newRow("word past nine letters") << u"DIREKSIYON KUTU"_s << QList<int>{900006};
+        QTest::newRow("past nine letters, same first nine") << u"DIREKSIYOX"_s << QList<int>{};
+        QTest::newRow("letters a code begins with") << u"ZFL"_s << QList<int>{900006};
+        QTest::newRow("code fragment, four") << u"ZFL9"_s << QList<int>{900006};
+        QTest::newRow("code fragment, five") << u"ZFL90"_s << QList<int>{900006};
+        QTest::newRow("code fragment past nine") << u"ZFL9000060"_s << QList<int>{};
         QTest::newRow("one word of two missing") << u"FREN XYZQ"_s << QList<int>{};
         QTest::newRow("code") << u"MAN900001"_s << QList<int>{900001};
         QTest::newRow("code fragment") << u"bre9000"_s << QList<int>{900002};
@@ -123,6 +144,7 @@ private slots:
         QTest::newRow("code without separators") << u"0986452041"_s << QList<int>{900001};
         QTest::newRow("code, other separators") << u"0986-452.041"_s << QList<int>{900001};
         QTest::newRow("code without separators, prefix") << u"098645"_s << QList<int>{900001};
+        QTest::newRow("code, four digits") << u"0986"_s << QList<int>{900001};
         QTest::newRow("code, one digit wrong") << u"0986452042"_s << QList<int>{};
         QTest::newRow("OEM number with separators") << u"77 01 206"_s << QList<int>{900001};
         QTest::newRow("OEM number without separators") << u"7701206918"_s << QList<int>{900001};
@@ -170,6 +192,43 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(QString, line);
         QCOMPARE(distributor::stockSearchWords(texts, codes), line);
+    }
+
+    // A store of the schema version before this one (SQLite: FTS5's own
+    // prefix indexes) gets the index of this one at start and finds what
+    // a new store finds.
+    void olderStoreGetsTheNewIndex()
+    {
+        const TestStore older;
+        const QStringList texts = {u"FREN BAL"_s, u"FILTRESI"_s, u"0986"_s, u"098645"_s, u"BOS0000"_s, u"ALTERNATOR"_s};
+        QList<QList<int>> expected;
+        {
+            distributor::Store store(older.location());
+            distributor::seedStore(store, distributor::DataSize::Small);
+            for (const QString &text : texts)
+                expected << matching(store, text);
+            store.write([&](QSqlDatabase &db) {
+                if (!store.dialect().searchIndexDrop.isEmpty()) {
+                    Query(db, u"DROP TABLE STOKARA"_s).exec();
+                    Query(db, u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none,"
+                              " prefix='1 2 3 4 5 6 7 8 9', tokenize='ascii')"_s)
+                        .exec();
+                    Query(db, u"INSERT INTO STOKARA (rowid, ARAMA) SELECT STOKNO, ARAMA FROM STOK"_s).exec();
+                }
+                Query(db, u"DELETE FROM SURUM"_s).exec();
+                Query(db, u"INSERT INTO SURUM (SURUM) VALUES (?)"_s).bind(distributor::Store::kSchemaVersion - 1).exec();
+            });
+        }
+        distributor::Store store(older.location());
+        store.upgrade();
+        QCOMPARE(store.schemaVersion(), distributor::Store::kSchemaVersion);
+        for (int i = 0; i < texts.size(); ++i) {
+            QVERIFY2(!expected[i].isEmpty(), qPrintable(texts[i]));
+            QCOMPARE(matching(store, texts[i]), expected[i]);
+        }
+        // a store of this version is left as it is
+        store.upgrade();
+        QCOMPARE(store.schemaVersion(), distributor::Store::kSchemaVersion);
     }
 
     // The answer comes in stock number order, and a text every stock
