@@ -32,9 +32,9 @@ namespace {
 // are mostly unique: their prefixes of five characters and more are millions
 // of one-stock lists, which made up most of the time to build the index.
 // So a prefix with a digit is held only up to kIndexedCodePrefix
-// characters, and a word with a digit is held whole as well: a longer
-// term with a digit is looked up as a prefix of whole words, which for
-// codes are few.
+// characters, and a longer word with a digit is held whole as well: a
+// longer term with a digit is looked up as a prefix of whole words, which
+// for codes are few.
 constexpr int kIndexedPrefix = 9;
 constexpr int kIndexedCodePrefix = 4;
 
@@ -72,7 +72,8 @@ QString fts5Tokens(QStringView wordLine)
             out += u' ';
             appendPrefixToken(out, word, length);
         }
-        if (digitSeen || std::any_of(word.begin(), word.end(), isDigit)) {
+        // a short one is its own last prefix token already
+        if (word.size() > kIndexedCodePrefix && (digitSeen || std::any_of(word.begin(), word.end(), isDigit))) {
             out += u' ';
             out += word;
         }
