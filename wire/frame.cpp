@@ -5,24 +5,33 @@
 
 #include <QtEndian>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace wire {
 
 QByteArray encodeFrame(quint8 type, const QByteArray &payload)
 {
-    if (quint64(payload.size()) > frame::kDefaultMaxPayload)
-        throw WireError(u"İleti çok büyük: %1 bayt (sınır %2)."_s.arg(payload.size()).arg(frame::kDefaultMaxPayload));
     QByteArray out;
     out.reserve(frame::kHeaderSize + payload.size());
-    ByteWriter w(out);
-    w.u8(quint8(frame::kMagic0));
-    w.u8(quint8(frame::kMagic1));
-    w.u8(frame::kVersion);
-    w.u8(type);
-    w.u32(quint32(payload.size()));
+    out.resize(frame::kHeaderSize);
     out.append(payload);
+    writeFrameHeader(out, type);
     return out;
+}
+
+void writeFrameHeader(QByteArray &frame, quint8 type)
+{
+    const qsizetype payload = frame.size() - frame::kHeaderSize;
+    if (quint64(payload) > frame::kDefaultMaxPayload)
+        throw WireError(u"İleti çok büyük: %1 bayt (sınır %2)."_s.arg(payload).arg(frame::kDefaultMaxPayload));
+    char *h = frame.data();
+    h[0] = frame::kMagic0;
+    h[1] = frame::kMagic1;
+    h[2] = char(frame::kVersion);
+    h[3] = char(type);
+    qToLittleEndian(quint32(payload), h + 4);
 }
 
 std::optional<Frame> FrameReader::next()
@@ -41,11 +50,20 @@ std::optional<Frame> FrameReader::next()
     const quint32 length = qFromLittleEndian<quint32>(h + 4);
     if (length > m_maxPayload)
         throw WireError(u"İleti çok büyük: %1 bayt (sınır %2)."_s.arg(length).arg(m_maxPayload));
-    if (available - frame::kHeaderSize < qsizetype(length))
+    const qsizetype end = m_start + frame::kHeaderSize + qsizetype(length);
+    if (m_buffer.size() < end)
         return std::nullopt;
 
     Frame f;
     f.type = type;
+    if (end == m_buffer.size()) {
+        // the last frame of the buffer becomes the payload itself: cutting
+        // the front of a QByteArray moves no bytes
+        m_buffer.remove(0, m_start + frame::kHeaderSize);
+        f.payload = std::exchange(m_buffer, QByteArray());
+        m_start = 0;
+        return f;
+    }
     f.payload = m_buffer.mid(m_start + frame::kHeaderSize, length);
     m_start += frame::kHeaderSize + length;
     // compact now and then so a long-lived connection does not grow forever

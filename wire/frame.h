@@ -33,6 +33,9 @@ struct Frame
 };
 
 QByteArray encodeFrame(quint8 type, const QByteArray &payload);
+// Writes a frame's header over the first kHeaderSize bytes of `frame`,
+// whose payload follows them; refuses a payload above the default cap.
+void writeFrameHeader(QByteArray &frame, quint8 type);
 
 // Collects bytes as they arrive and cuts them into frames. A bad header
 // (wrong magic, version, type or an oversized length) raises a WireError;

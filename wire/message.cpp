@@ -139,6 +139,30 @@ QByteArray encodeResponse(const Response &response)
     return out;
 }
 
+QByteArray encodeResponseFrame(const Response &response)
+{
+    qsizetype expected = frame::kHeaderSize + 64;
+    for (const Param &p : response.values) {
+        switch (p.value.kind()) {
+        case ValueKind::DataPacket:
+        case ValueKind::Reader:
+        case ValueKind::Stream:
+        case ValueKind::Object: expected += p.value.bytes().size() + 8; break;
+        default: expected += 16; break;
+        }
+    }
+    QByteArray out;
+    out.reserve(expected);
+    out.resize(frame::kHeaderSize);
+    ByteWriter w(out);
+    if (!response.ok)
+        w.text32(response.error);
+    else
+        writeParams(w, response.values);
+    writeFrameHeader(out, response.ok ? frame::kResult : frame::kError);
+    return out;
+}
+
 Response decodeResponse(quint8 frameType, const QByteArray &payload)
 {
     ByteReader r(payload.constData(), payload.size(), u"yanıt"_s);

@@ -39,6 +39,10 @@ struct Response
 QByteArray encodeRequest(const Request &request);
 Request decodeRequest(const QByteArray &payload);
 QByteArray encodeResponse(const Response &response);
+// The response as a whole frame (a result or an error frame), written in
+// one buffer: an answer of megabytes is copied once, not again into a
+// frame of its own.
+QByteArray encodeResponseFrame(const Response &response);
 // the frame type tells a result from an error
 Response decodeResponse(quint8 frameType, const QByteArray &payload);
 

@@ -44,13 +44,13 @@ constexpr int kClosingMs = 2000;
 
 QByteArray errorFrame(const QString &text)
 {
-    return encodeFrame(frame::kError, encodeResponse(Response::failure(text)));
+    return encodeResponseFrame(Response::failure(text));
 }
 
 QByteArray answerFrame(const Response &response)
 {
     try {
-        return encodeFrame(response.ok ? frame::kResult : frame::kError, encodeResponse(response));
+        return encodeResponseFrame(response);
     } catch (const WireError &e) {
         // an answer that cannot be encoded becomes an error answer, never a
         // crash of the server

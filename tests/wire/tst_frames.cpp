@@ -41,6 +41,8 @@ private slots:
     void byteByByte();
     void twoFramesInOneChunk();
     void emptyPayload();
+    void responseFrameInOneBuffer_data();
+    void responseFrameInOneBuffer();
     void oversizeRefusedBeforePayload();
     void badHeader_data();
     void badHeader();
@@ -98,6 +100,14 @@ void TestFrames::twoFramesInOneChunk()
     std::optional<Frame> c = reader.next();
     QVERIFY(c);
     QCOMPARE(c->payload, QByteArray("x"));
+    // the last frame of the buffer is handed over whole: what comes after
+    // it neither changes it nor is lost
+    reader.append(encodeFrame(frame::kResult, QByteArray("yz")));
+    std::optional<Frame> d = reader.next();
+    QVERIFY(d);
+    QCOMPARE(d->payload, QByteArray("yz"));
+    QCOMPARE(c->payload, QByteArray("x"));
+    QCOMPARE(reader.pending(), 0);
 }
 
 void TestFrames::emptyPayload()
@@ -110,6 +120,35 @@ void TestFrames::emptyPayload()
     // a result always carries its parameter count
     QVERIFY_THROWS_EXCEPTION(WireError, decodeResponse(f->type, f->payload));
     QCOMPARE(decodeResponse(f->type, encodeResponse(Response())).values.size(), 0);
+}
+
+Q_DECLARE_METATYPE(wire::Response)
+
+void TestFrames::responseFrameInOneBuffer_data()
+{
+    QTest::addColumn<Response>("response");
+    Response small;
+    small.values = {{0, Value::integer(7)}, {2, Value::string(u"Şahin"_s)}, {3, Value()}};
+    Response large;
+    large.values = {{0, Value::string(u"liste"_s)}, {1, Value::dataPacket(QByteArray(3 << 20, 'p'))}};
+    QTest::newRow("values") << small;
+    QTest::newRow("a data packet of megabytes") << large;
+    QTest::newRow("no values") << Response();
+    QTest::newRow("error") << Response::failure(u"Stok bulunamadı: 5"_s);
+}
+
+// written in one buffer, the frame is byte for byte the frame of the
+// encoded response
+void TestFrames::responseFrameInOneBuffer()
+{
+    QFETCH(Response, response);
+    const QByteArray frame = encodeResponseFrame(response);
+    QCOMPARE(frame, encodeFrame(response.ok ? frame::kResult : frame::kError, encodeResponse(response)));
+    FrameReader reader;
+    reader.append(frame);
+    const std::optional<Frame> f = reader.next();
+    QVERIFY(f);
+    QCOMPARE(decodeResponse(f->type, f->payload).ok, response.ok);
 }
 
 void TestFrames::oversizeRefusedBeforePayload()
