@@ -114,7 +114,7 @@ public:
     // the version the store was made with; 0 without tables
     int schemaVersion();
     // Brings a store of the schema version before this one up to this
-    // one: version 5 has another SQLite search index, made anew here (half
+    // one: version 5 has another SQLite search index, made anew here (under
     // a minute for a million stocks). Other versions are left as they are.
     void upgrade();
     // creates every table; called inside the write that seeds the store
