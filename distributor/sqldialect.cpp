@@ -72,7 +72,7 @@ QString fts5Tokens(QStringView wordLine)
             out += u' ';
             appendPrefixToken(out, word, length);
         }
-        // a short one is its own last prefix token already
+        // a word of up to four characters is its own last prefix token
         if (word.size() > kIndexedCodePrefix && (digitSeen || std::any_of(word.begin(), word.end(), isDigit))) {
             out += u' ';
             out += word;
