@@ -73,7 +73,7 @@ QString fts5Tokens(QStringView wordLine)
             appendPrefixToken(out, word, length);
         }
         // a word of up to four characters is its own last prefix token
-        if (word.size() > kIndexedCodePrefix && (digitSeen || std::any_of(word.begin(), word.end(), isDigit))) {
+        if (word.size() > kIndexedCodePrefix && std::any_of(word.begin(), word.end(), isDigit)) {
             out += u' ';
             out += word;
         }

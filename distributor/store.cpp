@@ -245,9 +245,14 @@ QSqlDatabase Store::connection(bool forWriting)
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name, false);
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driver, name);
-    if (!db.isValid()) {
+    // a connection that cannot be used is not kept under its name
+    const auto forget = [&db, &name] {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
+    };
+    if (!db.isValid()) {
+        forget();
         throw Refusal(u"Veritabanı sürücüsü %1 yok (PostgreSQL için libqt6sql6-psql paketi gerekir)."_s.arg(
             m_dialect.driver));
     }
@@ -266,8 +271,7 @@ QSqlDatabase Store::connection(bool forWriting)
     db.setConnectOptions(options.join(u';'));
     if (!db.open()) {
         const QString reason = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+        forget();
         throw Refusal(u"Veritabanı açılamadı: %1"_s.arg(reason));
     }
     for (const QString &statement : m_dialect.sessionSetup) {
@@ -278,9 +282,7 @@ QSqlDatabase Store::connection(bool forWriting)
         try {
             m_dialect.addFunctions(db);
         } catch (const Refusal &) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
+            forget();
             throw;
         }
     }
@@ -304,6 +306,9 @@ int Store::schemaVersion()
 
 void Store::upgrade()
 {
+    // a store of this version, the usual case, takes no write lock
+    if (schemaVersion() != kSchemaVersion - 1)
+        return;
     write([this](QSqlDatabase &db) {
         // read under the write lock: two instances sharing a database
         // upgrade it once

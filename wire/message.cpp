@@ -128,14 +128,23 @@ Request decodeRequest(const QByteArray &payload)
     return request;
 }
 
-QByteArray encodeResponse(const Response &response)
+namespace {
+
+void writeResponse(ByteWriter &w, const Response &response)
 {
-    QByteArray out;
-    ByteWriter w(out);
     if (!response.ok)
         w.text32(response.error);
     else
         writeParams(w, response.values);
+}
+
+} // namespace
+
+QByteArray encodeResponse(const Response &response)
+{
+    QByteArray out;
+    ByteWriter w(out);
+    writeResponse(w, response);
     return out;
 }
 
@@ -155,10 +164,7 @@ QByteArray encodeResponseFrame(const Response &response)
     out.reserve(expected);
     out.resize(frame::kHeaderSize);
     ByteWriter w(out);
-    if (!response.ok)
-        w.text32(response.error);
-    else
-        writeParams(w, response.values);
+    writeResponse(w, response);
     writeFrameHeader(out, response.ok ? frame::kResult : frame::kError);
     return out;
 }
