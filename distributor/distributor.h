@@ -19,6 +19,10 @@
 
 namespace distributor {
 
+// freed memory the distributor's process keeps for the next answers (see
+// wire::keepFreedMemoryForAnswers)
+constexpr qint64 kKeptAnswerMemory = 64 * 1024 * 1024;
+
 class Service;
 class Store;
 

@@ -3,6 +3,7 @@
 #include "distributor/service.h"
 #include "distributor/stopsignals.h"
 #include "distributor/store.h"
+#include "wire/answermemory.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
     // a server never shows a window, so it never ties itself to a display
     // that may go away under it
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // several workers make answers of megabytes at once
+    wire::keepFreedMemoryForAnswers(distributor::kKeptAnswerMemory);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"varko-distributor"_s);
 

@@ -9,6 +9,7 @@
 #include "bench/common/cachedstore.h"
 #include "bench/common/democaller.h"
 #include "bench/common/programagainst.h"
+#include "bench/common/serverthread.h"
 #include "client/app/girisform.h"
 #include "client/app/mainwindow.h"
 #include "client/app/messages.h"
@@ -19,6 +20,7 @@
 #include "distributor/distributor.h"
 #include "distributor/service.h"
 #include "tests/client/app/uidriver.h"
+#include "wire/answermemory.h"
 #include "wire/envelope.h"
 #include "wire/methodcatalogue.h"
 
@@ -195,6 +197,8 @@ BENCHMARK(BM_ServerOwnTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Min
 
 int main(int argc, char **argv)
 {
+    // as the distributor's process does (the program's own setting keeps less)
+    wire::keepFreedMemoryForAnswers(distributor::kKeptAnswerMemory);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -212,9 +216,11 @@ int main(int argc, char **argv)
     dropStaleStore(o);
     QElapsedTimer seeding;
     seeding.start();
-    distributor::Distributor server(o);
+    // on a thread of its own, as it runs in a process of its own in use
+    DistributorThread serverThread(o);
+    distributor::Distributor &server = serverThread.server();
     QString error;
-    if (!server.start(&error)) {
+    if (!serverThread.start(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

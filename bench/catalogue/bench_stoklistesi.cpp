@@ -3,7 +3,8 @@
 // service called directly, no sockets). The ratio shows what the client
 // and the wire add (goal: at most 1.2). A heartbeat timer firing every
 // 2 ms on the UI thread measures its longest stall over the whole load
-// (goal: under 16 ms, one frame).
+// (goal: under 16 ms, one frame). The distributor runs on a thread of its
+// own, as it runs in a process of its own in use.
 //
 // VARKO_BENCH_SIZE=huge runs against the catalogue of a million stocks:
 // first the server's own time of 50 realistic queries (p50, p99; goal for
@@ -13,6 +14,7 @@
 #include "bench/common/cachedstore.h"
 #include "bench/common/democaller.h"
 #include "bench/common/programagainst.h"
+#include "bench/common/serverthread.h"
 #include "client/app/girisform.h"
 #include "client/app/mainwindow.h"
 #include "client/app/startup.h"
@@ -25,6 +27,7 @@
 #include "distributor/distributor.h"
 #include "distributor/service.h"
 #include "distributor/store.h"
+#include "wire/answermemory.h"
 #include "wire/datapacket.h"
 #include "wire/envelope.h"
 #include "wire/methodcatalogue.h"
@@ -39,6 +42,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -101,6 +105,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // the distributor's thread delivers its own events through here too
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (m_depth++ > 0 || !m_recording) {
             const bool r = QApplication::notify(receiver, event);
             --m_depth;
@@ -307,6 +314,8 @@ QString measureQueryList()
 
 int main(int argc, char **argv)
 {
+    // as the distributor's process does (the program's own setting keeps less)
+    wire::keepFreedMemoryForAnswers(distributor::kKeptAnswerMemory);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
@@ -326,9 +335,10 @@ int main(int argc, char **argv)
     dropStaleStore(o);
     QElapsedTimer seeding;
     seeding.start();
-    distributor::Distributor server(o);
+    DistributorThread serverThread(o);
+    distributor::Distributor &server = serverThread.server();
     QString error;
-    if (!server.start(&error)) {
+    if (!serverThread.start(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

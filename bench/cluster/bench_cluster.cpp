@@ -20,6 +20,7 @@
 #include <distributor/service.h>
 #include <distributor/store.h>
 
+#include <wire/answermemory.h>
 #include <wire/envelope.h>
 #include <wire/methodcatalogue.h>
 #include <wire/rpcclient.h>
@@ -324,6 +325,8 @@ void failover(distributor::Distributor &stopped, distributor::Distributor &survi
 
 int main(int argc, char **argv)
 {
+    // as the distributor's process does
+    wire::keepFreedMemoryForAnswers(distributor::kKeptAnswerMemory);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

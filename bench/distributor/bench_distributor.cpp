@@ -17,6 +17,7 @@
 #include <distributor/service.h>
 #include <distributor/store.h>
 
+#include <wire/answermemory.h>
 #include <wire/envelope.h>
 #include <wire/frame.h>
 #include <wire/methodcatalogue.h>
@@ -273,6 +274,8 @@ void measureUnderLoad()
 
 int main(int argc, char **argv)
 {
+    // as the distributor's process does
+    wire::keepFreedMemoryForAnswers(distributor::kKeptAnswerMemory);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

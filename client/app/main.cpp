@@ -2,6 +2,8 @@
 #include "mainwindow.h"
 #include "startup.h"
 
+#include "wire/answermemory.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -9,6 +11,8 @@ int main(int argc, char *argv[])
 {
     // the embedded browser needs these before the application exists
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // room for a few lists of thousands of rows on their way to the grid
+    wire::keepFreedMemoryForAnswers(32 * 1024 * 1024);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varko"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
