@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTextLayout>
 
 namespace widgets {
 
@@ -19,6 +20,54 @@ namespace {
 RowKind kindOf(const QModelIndex &index)
 {
     return RowKind(index.data(RowKindRole).toInt());
+}
+
+// A cell whose text fits on one line, drawn as the style draws an item
+// view item but with its text laid out once: the style lays it out three
+// times (to place it, to elide it, to draw it), which was most of a grid's
+// first paint after each load. False, with nothing drawn, for any other
+// cell: with a check box or a picture, text on more lines or elided, an
+// editor, or the focus frame.
+bool drawOneLineText(QPainter *painter, const QStyleOptionViewItem &opt, const QStyle *style)
+{
+    constexpr auto kOwnParts = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    if ((opt.features & kOwnParts) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        || opt.text.contains(u'\n') || opt.text.contains(QChar::LineSeparator))
+        return false;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                          : QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    bool oneLine = line.isValid();
+    if (oneLine) {
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        oneLine = !layout.createLine().isValid(); // a wrapped text needs a second
+    }
+    layout.endLayout();
+    const QSize size = layout.boundingRect().size().toSize();
+    // the style elides or clips what does not fit; such a cell is left to it
+    if (!oneLine || line.naturalTextWidth() > textRect.width() || size.height() > opt.rect.height())
+        return false;
+
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QPen pen = painter->pen();
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                 : QPalette::Text));
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, size, textRect);
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    painter->setPen(pen);
+    return true;
 }
 
 } // namespace
@@ -146,7 +195,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     }
     if (c.wrap)
         opt.features |= QStyleOptionViewItem::WrapText;
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    if (!drawOneLineText(painter, opt, style))
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
 
@@ -118,6 +119,8 @@ private slots:
     void detachedGridShowsNothing();
     void autoWidthSharesTheWidthAcrossLoads();
     void customCellIsDrawnByItsPainter();
+    void textCellsLookAsTheStyleDrawsThem_data();
+    void textCellsLookAsTheStyleDrawsThem();
     void filterButtonOpensTheValueList();
     void sortingCanBeSwitchedOff();
     void screenshot();
@@ -622,6 +625,72 @@ void TestDataGrid::customCellIsDrawnByItsPainter()
     const widgets::GridTable t = f.grid->exportTable();
     QCOMPARE(t.headers.last(), u"Fiyat Bilgisi"_s);
     QCOMPARE(t.rows.at(2).last().toString(), u"90,75"_s); // 3 × 30,25
+}
+
+namespace {
+// how a cell is drawn, for textCellsLookAsTheStyleDrawsThem
+enum CellLook { Plain = 0, Selected = 1, DecorationSelected = 2, Focused = 4, Wrapped = 8 };
+} // namespace
+
+// The grid draws a cell of text that fits by itself, faster than the
+// style: it must look exactly as the style would draw it, and any other
+// cell is still the style's.
+void TestDataGrid::textCellsLookAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("look");
+    QTest::newRow("text, left") << u"STOKADI"_s << 0 << QSize(200, 24) << int(Plain);
+    QTest::newRow("text, left, odd size") << u"STOKADI"_s << 2 << QSize(201, 25) << int(DecorationSelected);
+    QTest::newRow("amount, right") << u"TUTAR"_s << 1 << QSize(90, 24) << int(Plain);
+    QTest::newRow("amount, right, decoration selected") << u"TUTAR"_s << 1 << QSize(91, 27) << int(DecorationSelected);
+    QTest::newRow("rates, centred") << u"INDIRIMYAZI"_s << 0 << QSize(120, 23) << int(Plain);
+    QTest::newRow("selected row") << u"VEREN"_s << 1 << QSize(150, 24) << int(Selected);
+    QTest::newRow("selected row, decoration selected") << u"STOKADI"_s << 1 << QSize(150, 24)
+                                                       << (Selected | DecorationSelected);
+    QTest::newRow("wrapping text on one line") << u"STOKADI"_s << 0 << QSize(200, 40) << int(Wrapped);
+    QTest::newRow("wrapping text on two lines") << u"STOKADI"_s << 0 << QSize(70, 40) << int(Wrapped);
+    QTest::newRow("too narrow: elided") << u"STOKADI"_s << 0 << QSize(40, 24) << int(Plain);
+    QTest::newRow("lower than its text") << u"STOKADI"_s << 0 << QSize(200, 6) << int(Plain);
+    QTest::newRow("focused cell") << u"STOKADI"_s << 1 << QSize(200, 24) << (Selected | Focused);
+}
+
+void TestDataGrid::textCellsLookAsTheStyleDrawsThem()
+{
+    QFETCH(QString, field);
+    QFETCH(int, record);
+    QFETCH(QSize, size);
+    QFETCH(int, look);
+    Fixture f(basketDataSet(3), basketColumns());
+    QTreeView *view = f.grid->view();
+    const QModelIndex index = view->model()->index(record, f.grid->model()->modelColumn(field));
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.widget = view;
+    option.rect = QRect(QPoint(0, 0), size);
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = Qt::ElideRight;
+    option.showDecorationSelected = look & DecorationSelected;
+    option.state.setFlag(QStyle::State_Selected, look & Selected);
+    // as the view marks only its current cell
+    option.state.setFlag(QStyle::State_HasFocus, look & Focused);
+    option.features.setFlag(QStyleOptionViewItem::WrapText, look & Wrapped);
+    const auto drawn = [&](const QAbstractItemDelegate &delegate) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    const QImage byGrid = drawn(*view->itemDelegate());
+    const QImage byStyle = drawn(QStyledItemDelegate());
+    QCOMPARE(byGrid, byStyle);
+    if (size.height() >= 20) {
+        QImage background(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        background.fill(byStyle.pixel(0, 0));
+        QVERIFY2(byStyle != background, "no text drawn: the comparison would prove nothing");
+    }
 }
 
 void TestDataGrid::filterButtonOpensTheValueList()
