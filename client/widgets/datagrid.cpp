@@ -757,7 +757,9 @@ QList<int> DataGrid::visibleRecords() const
         return out;
     const int rows = m_proxy->rowCount();
     out.reserve(rows);
-    if (m_model->columnCount() == 0) {
+    // without columns, filters or a sort order the grid shows the records
+    // as they are: no need to ask the proxy for each of thousands of rows
+    if (m_model->columnCount() == 0 || (!m_proxy->hasFilter() && m_proxy->sortColumn() < 0)) {
         for (int r = 0; r < m_model->rowCount(); ++r)
             out.append(r);
         return out;
