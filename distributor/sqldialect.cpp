@@ -8,6 +8,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -38,45 +41,69 @@ namespace {
 constexpr int kIndexedPrefix = 9;
 constexpr int kIndexedCodePrefix = 4;
 
-bool isDigit(QChar c)
+template<typename Char>
+bool isDigitUnit(Char c)
 {
-    return c >= u'0' && c <= u'9';
-}
-
-void appendPrefixToken(QString &out, QStringView word, int length)
-{
-    out += u'_';
-    out += QChar(u'0' + length);
-    out += word.left(length);
+    return c >= Char('0') && c <= Char('9');
 }
 
 QString prefixToken(QStringView word, int length)
 {
     QString token;
-    appendPrefixToken(token, word, length);
+    token.reserve(length + 2);
+    token += u'_';
+    token += QChar(u'0' + length);
+    token += word.left(length);
     return token;
 }
 
-// The search words' tokens in the index (see above), blank-separated.
-QString fts5Tokens(QStringView wordLine)
+// The search words' tokens in the index (see above), blank-separated, in
+// the code units of the word line (bytes of an ASCII line, or UTF-16).
+// Each token goes in once: words sharing their first letters would give
+// the same short prefixes again and again (a third of all tokens), and
+// the index would only have to find and drop them. Sorted, a word shares
+// with every earlier word at most the prefix it shares with the one just
+// before it; so it adds only its longer prefixes.
+template<typename Char>
+std::basic_string<Char> indexTokens(std::basic_string_view<Char> wordLine)
 {
-    QString out;
+    using View = std::basic_string_view<Char>;
+    std::vector<View> words;
+    for (size_t start = 0; start < wordLine.size();) {
+        const size_t end = std::min(wordLine.find(Char(' '), start), wordLine.size());
+        if (end > start)
+            words.push_back(wordLine.substr(start, end - start));
+        start = end + 1;
+    }
+    std::sort(words.begin(), words.end());
+    std::basic_string<Char> out;
     out.reserve(wordLine.size() * 5);
-    for (const QStringView word : wordLine.tokenize(u' ', Qt::SkipEmptyParts)) {
-        const int longest = int(qMin<qsizetype>(word.size(), kIndexedPrefix));
+    View previous;
+    for (const View word : words) {
+        if (word == previous)
+            continue;
+        const size_t shared =
+            size_t(std::mismatch(word.begin(), word.end(), previous.begin(), previous.end()).first - word.begin());
+        const size_t longest = std::min<size_t>(word.size(), kIndexedPrefix);
         bool digitSeen = false;
-        for (int length = 1; length <= longest; ++length) {
-            digitSeen = digitSeen || isDigit(word[length - 1]);
+        for (size_t length = 1; length <= longest; ++length) {
+            digitSeen = digitSeen || isDigitUnit(word[length - 1]);
             if (digitSeen && length > kIndexedCodePrefix)
                 break;
-            out += u' ';
-            appendPrefixToken(out, word, length);
+            if (length <= shared)
+                continue; // the word before gave it
+            out += Char(' ');
+            out += Char('_');
+            out += Char('0' + length);
+            out += word.substr(0, length);
         }
         // a word of up to four characters is its own last prefix token
-        if (word.size() > kIndexedCodePrefix && std::any_of(word.begin(), word.end(), isDigit)) {
-            out += u' ';
+        if (word.size() > size_t(kIndexedCodePrefix)
+            && std::any_of(word.begin(), word.end(), [](Char c) { return isDigitUnit(c); })) {
+            out += Char(' ');
             out += word;
         }
+        previous = word;
     }
     return out;
 }
@@ -87,7 +114,7 @@ StockMatch fts5MatchingStocks(const QStringList &terms, int limit)
     QStringList checks;
     StockMatch m;
     for (const QString &t : terms) {
-        const bool hasDigit = std::any_of(t.begin(), t.end(), isDigit);
+        const bool hasDigit = std::any_of(t.begin(), t.end(), [](QChar c) { return isDigitUnit(c.unicode()); });
         QString lookup;
         if (t.size() <= (hasDigit ? kIndexedCodePrefix : kIndexedPrefix)) {
             lookup = u'"' + prefixToken(t, int(t.size())) + u'"';
@@ -113,13 +140,23 @@ StockMatch fts5MatchingStocks(const QStringList &terms, int limit)
     return m;
 }
 
-// search_tokens(words): the index's tokens of a stock's search words
+// search_tokens(words): the index's tokens of a stock's search words.
+// The folded words are ASCII but for rare letters: an ASCII line is cut
+// in its own bytes, without a detour through UTF-16.
 void searchTokensFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
-    const auto *text = reinterpret_cast<const char16_t *>(sqlite3_value_text16(args[0]));
-    const int bytes = sqlite3_value_bytes16(args[0]);
-    const QString tokens = fts5Tokens(QStringView(text, bytes / 2));
-    sqlite3_result_text16(context, tokens.utf16(), int(tokens.size() * 2), SQLITE_TRANSIENT);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(args[0]));
+    const size_t bytes = size_t(sqlite3_value_bytes(args[0]));
+    const std::string_view line(text ? text : "", text ? bytes : 0);
+    if (std::all_of(line.begin(), line.end(), [](char c) { return quint8(c) < 0x80; })) {
+        const std::string tokens = indexTokens(line);
+        sqlite3_result_text(context, tokens.data(), int(tokens.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    const QString wide = QString::fromUtf8(line.data(), qsizetype(line.size()));
+    const std::u16string tokens = indexTokens(std::u16string_view(reinterpret_cast<const char16_t *>(wide.utf16()), size_t(wide.size())));
+    const QByteArray utf8 = QStringView(tokens.data(), qsizetype(tokens.size())).toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 void addSqliteFunctions(QSqlDatabase &db)
@@ -128,7 +165,7 @@ void addSqliteFunctions(QSqlDatabase &db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw Refusal(u"SQLite bağlantısına erişilemedi."_s);
     sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    if (sqlite3_create_function_v2(connection, "search_tokens", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+    if (sqlite3_create_function_v2(connection, "search_tokens", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    &searchTokensFunction, nullptr, nullptr, nullptr)
         != SQLITE_OK)
         throw Refusal(u"SQLite işlevi eklenemedi: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(connection))));
@@ -173,7 +210,7 @@ const SqlDialect &sqliteDialect()
         {u"PRAGMA cache_size=-262144"_s},
         // a contentless full-text index of stock numbers only (no
         // positions: no phrase is ever searched) over the search words'
-        // tokens (see fts5Tokens), filled by one statement over the whole
+        // tokens (see indexTokens), filled by one statement over the whole
         // table: FTS5 gathers its lists in memory and merges them once. The
         // words are folded and split already: the ascii tokenizer takes them
         // as they are (unicode61 would also strip accents that the rule and

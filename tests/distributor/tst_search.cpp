@@ -128,6 +128,8 @@ private slots:
         QTest::newRow("name, brand and model together") << u"fren ön brembo ford"_s << QList<int>{900002};
         QTest::newRow("one letter") << u"Ş"_s << QList<int>{900001, 900003};
         QTest::newRow("long word, exact") << u"FILTRESI"_s << QList<int>{900001};
+        QTest::newRow("past the letters of a word alike") << u"FILTR"_s << QList<int>{900001}; // FILTER, FILTRESI
+        QTest::newRow("past the letters of a code alike") << u"MANN"_s << QList<int>{900001};  // MAN900001, MANN
         QTest::newRow("long word beyond the text") << u"FILTRESIZ"_s << QList<int>{};
         QTest::newRow("long word, same first letters") << u"SANZIMX"_s << QList<int>{};
         QTest::newRow("inside a word is no prefix") << u"LUMBAZ"_s << QList<int>{};
