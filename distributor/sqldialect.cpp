@@ -60,7 +60,7 @@ QString prefixToken(QStringView word, int length)
 // The search words' tokens in the index (see above), blank-separated, in
 // the code units of the word line (bytes of an ASCII line, or UTF-16).
 // Each token goes in once: words sharing their first letters would give
-// the same short prefixes again and again (a third of all tokens), and
+// the same short prefixes again and again (one token in six), and
 // the index would only have to find and drop them. Sorted, a word shares
 // with every earlier word at most the prefix it shares with the one just
 // before it; so it adds only its longer prefixes.
