@@ -154,7 +154,8 @@ void searchTokensFunction(sqlite3_context *context, int, sqlite3_value **args)
         return;
     }
     const QString wide = QString::fromUtf8(line.data(), qsizetype(line.size()));
-    const std::u16string tokens = indexTokens(std::u16string_view(reinterpret_cast<const char16_t *>(wide.utf16()), size_t(wide.size())));
+    const std::u16string_view wideLine(reinterpret_cast<const char16_t *>(wide.utf16()), size_t(wide.size()));
+    const std::u16string tokens = indexTokens(wideLine);
     const QByteArray utf8 = QStringView(tokens.data(), qsizetype(tokens.size())).toUtf8();
     sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }

@@ -295,13 +295,21 @@ bool Store::hasSchema()
     return database().tables().contains(u"SURUM"_s, Qt::CaseInsensitive);
 }
 
-int Store::schemaVersion()
+namespace {
+
+// the version recorded in a store that has its tables
+int recordedVersion(const QSqlDatabase &db)
 {
-    if (!hasSchema())
-        return 0;
-    Query q(database(), u"SELECT MAX(SURUM) FROM SURUM"_s);
+    Query q(db, u"SELECT MAX(SURUM) FROM SURUM"_s);
     q.exec();
     return q.next() ? q.intValue(0) : 0;
+}
+
+} // namespace
+
+int Store::schemaVersion()
+{
+    return hasSchema() ? recordedVersion(database()) : 0;
 }
 
 void Store::upgrade()
@@ -311,13 +319,9 @@ void Store::upgrade()
         return;
     write([this](QSqlDatabase &db) {
         // read under the write lock: two instances sharing a database
-        // upgrade it once
-        const int version = [&db] {
-            Query v(db, u"SELECT MAX(SURUM) FROM SURUM"_s);
-            v.exec();
-            return v.next() ? v.intValue(0) : 0;
-        }(); // the statement ends here: SQLite drops no table under a running one
-        if (version != kSchemaVersion - 1)
+        // upgrade it once (the reading statement has ended by now: SQLite
+        // drops no table under a running one)
+        if (recordedVersion(db) != kSchemaVersion - 1)
             return;
         if (!m_dialect.searchIndexDrop.isEmpty()) {
             for (const QStringList *statements :
