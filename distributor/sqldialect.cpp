@@ -212,13 +212,15 @@ const SqlDialect &sqliteDialect()
         // a contentless full-text index of stock numbers only (no
         // positions: no phrase is ever searched) over the search words'
         // tokens (see indexTokens), filled by one statement over the whole
-        // table: FTS5 gathers its lists in memory and merges them once. The
-        // words are folded and split already: the ascii tokenizer takes them
-        // as they are (unicode61 would also strip accents that the rule and
-        // PostgreSQL's search keep)
+        // table and merged into one segment at the end. FTS5 gathers the
+        // lists in memory up to its own default of 1 MiB before it writes
+        // them out: over the million stocks a 256 MiB buffer took 31 s, one
+        // of 1 to 8 MiB 17 s, because millions of codes' lists no longer
+        // fitted the processor's caches. The words are folded and split
+        // already: the ascii tokenizer takes them as they are (unicode61
+        // would also strip accents that the rule and PostgreSQL's search keep)
         {u"CREATE VIRTUAL TABLE STOKARA USING fts5(ARAMA, content='', detail=none, tokenize=\"ascii tokenchars '_'\")"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 0)"_s,
-         u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('hashsize', 268435456)"_s,
          u"INSERT INTO STOKARA (rowid, ARAMA) SELECT STOKNO, search_tokens(ARAMA) FROM STOK ORDER BY STOKNO"_s,
          u"INSERT INTO STOKARA (STOKARA) VALUES ('optimize')"_s,
          u"INSERT INTO STOKARA (STOKARA, rank) VALUES ('automerge', 4)"_s, u"PRAGMA cache_size=-2000"_s},
