@@ -265,11 +265,13 @@ int rowsOf(const wire::Response &r, const QString &query)
 
 // The server's own time of every listed query, several times over: p50
 // and p99 of all, and of the two-word queries. Returns the query with the
-// largest answer.
+// largest answer. Twenty rounds give the 18 two-word queries 360 times,
+// so that their p99 is a percentile (the fourth slowest) and not simply
+// the slowest time, which is printed beside it.
 QString measureQueryList()
 {
     const QByteArray session = wire::marshal(g_window->session().sbilgi());
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 20;
     std::vector<double> all, twoWords;
     QString largest;
     int largestRows = -1;
@@ -304,8 +306,9 @@ QString measureQueryList()
     };
     std::printf("server time over %zu queries x %d: p50 %.2f ms, p99 %.2f ms\n", std::size(kQueries), kRounds,
                 percentile(all, 0.5), percentile(all, 0.99));
-    std::printf("two-word prefix queries: p50 %.2f ms, p99 %.2f ms (goal p99 <= 30 ms)\n",
-                percentile(twoWords, 0.5), percentile(twoWords, 0.99));
+    std::printf("two-word prefix queries: p50 %.2f ms, p99 %.2f ms (goal p99 <= 30 ms), slowest %.2f ms\n",
+                percentile(twoWords, 0.5), percentile(twoWords, 0.99),
+                *std::max_element(twoWords.begin(), twoWords.end()));
     std::printf("largest answer: \"%s\", %d rows\n", qPrintable(largest), largestRows);
     return largest;
 }
