@@ -95,6 +95,7 @@ Service::Service(Store &store, const SignInLimits &signInLimits)
         {u"BuyukGetir"_s, &Service::BuyukGetir},
         {u"SAnalPosPdfVer"_s, &Service::SAnalPosPdfVer},
         {u"StokAraGetirBelvo"_s, &Service::StokAraGetirBelvo},
+        {u"StokAraIlkSayfa"_s, &Service::StokAraIlkSayfa},
         {u"YenilerVer2"_s, &Service::YenilerVer2},
         {u"TeslimVer"_s, &Service::TeslimVer},
         {u"KargoVer"_s, &Service::KargoVer},

@@ -101,6 +101,8 @@ private:
     // refuses a device identifier other than the one the connection opened with
     static void requireOwnDevice(const Args &args, const QString &device);
     QList<int> customersOf(const User &user);
+    // the stock search's packet, at most `limit` rows
+    QByteArray stockSearch(const Args &a, int limit);
     // the stock list's rows selected by `rest` with the customer's prices;
     // stock and order figures only for a representative
     QByteArray stockPacket(const QString &rest, const QVariantList &binds, int carino, bool withCampaigns,
@@ -120,6 +122,7 @@ private:
     // catalogue
     wire::Value EnVer(const Args &);
     wire::Value StokAraGetirBelvo(const Args &);
+    wire::Value StokAraIlkSayfa(const Args &);
     wire::Value YenilerVer2(const Args &);
     wire::Value KampanyaliVer2(const Args &);
     wire::Value StokHareketVer(const Args &);

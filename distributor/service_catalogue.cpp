@@ -19,6 +19,8 @@ namespace {
 // that a one-letter search cannot ask for every stock
 constexpr int kMaxSearchRows = 5000;
 constexpr int kMaxSearchTerms = 12;
+// the rows of a search's first page: more than the tallest screen shows
+constexpr int kFirstPageRows = 100;
 
 const QStringList kRateNames = {u"IND1"_s, u"IND2"_s, u"IND3"_s, u"IND4"_s};
 
@@ -173,6 +175,18 @@ wire::Value Service::EnVer(const Args &a)
 // is never sent whole.
 wire::Value Service::StokAraGetirBelvo(const Args &a)
 {
+    return wire::Value::dataPacket(stockSearch(a, kMaxSearchRows));
+}
+
+// The first rows of the same search, in the same order: the program shows
+// them while the whole answer is still being priced and sent.
+wire::Value Service::StokAraIlkSayfa(const Args &a)
+{
+    return wire::Value::dataPacket(stockSearch(a, kFirstPageRows));
+}
+
+QByteArray Service::stockSearch(const Args &a, int limit)
+{
     const User user = userOf(a, 1);
     const int carino = a.session(1)->CARINO();
     if (carino != 0)
@@ -182,10 +196,10 @@ wire::Value Service::StokAraGetirBelvo(const Args &a)
     // are read and priced, in stock number order
     StockMatch match;
     if (!terms.isEmpty())
-        match = m_store.dialect().matchingStocks(terms, kMaxSearchRows);
+        match = m_store.dialect().matchingStocks(terms, limit);
     const QString where = terms.isEmpty() ? u"WHERE 1 = 0"_s
                                           : u"WHERE S.STOKNO IN (%1) ORDER BY S.STOKNO"_s.arg(match.sql);
-    return wire::Value::dataPacket(stockPacket(where, match.binds, carino, user.type != 4, user));
+    return stockPacket(where, match.binds, carino, user.type != 4, user);
 }
 
 wire::Value Service::YenilerVer2(const Args &a)

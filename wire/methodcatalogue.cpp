@@ -18,6 +18,9 @@ const QList<MethodSpec> &methodCatalogue()
         {u"BuyukGetir"_s, {{u"idsi"_s, K::String, false}}, K::Object, u"baglantiu.TSonucBilgisi"_s},
         {u"SAnalPosPdfVer"_s, {{u"sirano"_s, K::Integer, false}, {u"boy"_s, K::Int64, true}}, K::Stream},
         {u"StokAraGetirBelvo"_s, {{u"kod"_s, K::String, false}, {u"bilgi"_s, K::Object, false}}, K::DataPacket},
+        // not in the distributor's original catalogue: the first rows of
+        // StokAraGetirBelvo's answer; a server without it refuses the name
+        {u"StokAraIlkSayfa"_s, {{u"kod"_s, K::String, false}, {u"bilgi"_s, K::Object, false}}, K::DataPacket},
         {u"YenilerVer2"_s, {{u"carino"_s, K::Integer, false}}, K::DataPacket},
         {u"TeslimVer"_s, {}, K::Reader},
         {u"KargoVer"_s, {}, K::Reader},

@@ -25,6 +25,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -200,6 +202,9 @@ StockListPage::StockListPage(PageHost &host, BasketActions &basket)
         m_grid->clearFilters();
     });
     host.searchBox()->installEventFilter(this);
+    // a click or key in the grid while the first rows are shown
+    m_grid->view()->installEventFilter(this);
+    m_grid->view()->viewport()->installEventFilter(this);
     applyUserType(host.session().sbilgi().MusteriTipi());
 }
 
@@ -212,6 +217,9 @@ void StockListPage::clear(const QString &caption)
 
 bool StockListPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_firstRowsShown && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        && (watched == m_grid->view() || watched == m_grid->view()->viewport()))
+        m_userInFirstRows = true;
     if (watched == m_host.searchBox() && event->type() == QEvent::KeyPress && !m_retyping) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString replaced = AramaHarfi(key->text());
@@ -276,17 +284,60 @@ void StockListPage::Ara(const QString &text)
     m_host.busyIndicator(PageHost::StockSearch)->start();
     m_grid->beginUpdate();
     m_grid->clearFilters();
+    const int search = ++m_lastSearch;
+    m_unansweredSearch = search;
+    m_firstRowsShown = false;
+    // the whole answer first: it takes the connection kept from an earlier
+    // call, the first page a second one
     m_host.session().call(
         this,
         [text](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
             return proxy.StokAraGetirBelvo(text, bilgi);
         },
         [this](Reply<wire::Table> answer) { showAnswer(std::move(answer)); }, CallOptions::withRetries().quiet());
+    // The first rows of the same answer, asked for beside it: they are on
+    // the screen while the whole answer is still priced and sent (on a slow
+    // line, seconds before it). Nothing is lost when they fail or come
+    // late, or when the server does not know the method.
+    m_host.session().call(
+        this,
+        [text](TServerMethods1Client &proxy, const wire::TSonucBilgisi &bilgi) {
+            return proxy.StokAraIlkSayfa(text, bilgi);
+        },
+        [this, search](Reply<wire::Table> page) {
+            if (search == m_unansweredSearch && page.ok())
+                showFirstRows(page.takeValue());
+        },
+        CallOptions::once().quiet());
+}
+
+void StockListPage::showFirstRows(wire::Table page)
+{
+    if (page.rowCount() == 0)
+        return;
+    m_stok.disableControls();
+    m_stok.setTable(std::move(page));
+    ParaBicimiVer(m_stok);
+    m_stok.enableControls();
+    m_grid->endUpdate();
+    KolonYerlesimi();
+    m_firstRowsShown = true;
+    m_userInFirstRows = false;
+    emit firstRowsShown();
 }
 
 void StockListPage::showAnswer(Reply<wire::Table> answer)
 {
+    m_unansweredSearch = 0;
     QLineEdit *araedit = m_host.searchBox();
+    // The first rows are the whole answer's first rows: a user who has
+    // clicked or typed among them keeps the row and the focus. (The focus
+    // alone says nothing: disabling the search box hands it on.)
+    const bool firstRowsShown = std::exchange(m_firstRowsShown, false);
+    const bool userInGrid = firstRowsShown && m_userInFirstRows;
+    const int focused = userInGrid ? m_grid->focusedRecord() : -1;
+    if (firstRowsShown)
+        m_grid->beginUpdate();
     if (answer.ok()) {
         // loaded while the grid is detached: one reset, no repaint per row
         m_stok.disableControls();
@@ -298,8 +349,12 @@ void StockListPage::showAnswer(Reply<wire::Table> answer)
     araedit->setEnabled(true);
     m_grid->endUpdate();
     KolonYerlesimi();
-    araedit->selectAll();
-    araedit->setFocus();
+    if (answer.ok() && focused >= 0)
+        m_grid->setFocusedRecord(focused);
+    if (!userInGrid) {
+        araedit->selectAll();
+        araedit->setFocus();
+    }
     m_host.busyIndicator(PageHost::StockSearch)->stop();
     if (!answer.ok()) {
         if (m_stok.isActive())

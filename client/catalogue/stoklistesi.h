@@ -49,6 +49,8 @@ public:
     void KolonYerlesimi();
 
 signals:
+    // the first rows of a search's answer are shown; the rest is on its way
+    void firstRowsShown();
     // a search has been answered and shown (or its failure reported)
     void searchFinished();
 
@@ -56,6 +58,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showFirstRows(wire::Table page);
     void showAnswer(Reply<wire::Table> answer);
     void applyUserType(int musteriTipi);
     void clear(const QString &caption);
@@ -69,6 +72,10 @@ private:
     int m_tip = 0;
     bool m_genis = false;
     bool m_retyping = false;
+    int m_lastSearch = 0;       // numbers the searches
+    int m_unansweredSearch = 0; // the search whose whole answer is awaited; 0: none
+    bool m_firstRowsShown = false;
+    bool m_userInFirstRows = false; // clicked or typed in the grid meanwhile
     std::function<void(int)> m_openOrdersOfStock;
     std::function<void(int)> m_openStockMovements;
 };

@@ -129,6 +129,11 @@ Table TServerMethods1Client::StokAraGetirBelvo(const QString &kod, std::optional
     return table(invoke(u"StokAraGetirBelvo"_s, {Value::string(kod), session(bilgi)}));
 }
 
+Table TServerMethods1Client::StokAraIlkSayfa(const QString &kod, std::optional<TSonucBilgisi> bilgi)
+{
+    return table(invoke(u"StokAraIlkSayfa"_s, {Value::string(kod), session(bilgi)}));
+}
+
 Table TServerMethods1Client::YenilerVer2(int carino)
 {
     return table(invoke(u"YenilerVer2"_s, {Value::integer(carino)}));

@@ -48,6 +48,8 @@ public:
     std::optional<wire::TSonucBilgisi> BuyukGetir(const QString &idsi);
     QByteArray SAnalPosPdfVer(int sirano, qint64 &boy);
     wire::Table StokAraGetirBelvo(const QString &kod, std::optional<wire::TSonucBilgisi> bilgi);
+    // the first rows of StokAraGetirBelvo's answer, for a server that has it
+    wire::Table StokAraIlkSayfa(const QString &kod, std::optional<wire::TSonucBilgisi> bilgi);
     wire::Table YenilerVer2(int carino);
     wire::Table TeslimVer();
     wire::Table KargoVer();

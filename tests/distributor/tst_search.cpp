@@ -247,6 +247,42 @@ private slots:
         QVERIFY(std::is_sorted(broad.begin(), broad.end()));
         QCOMPARE(QSet<int>(broad.begin(), broad.end()).size(), broad.size());
     }
+
+    // The first page is the whole answer's beginning, cell for cell, for a
+    // dealer (figures withheld) and a representative (figures sent alike).
+    void firstPageIsTheAnswersBeginning_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("rows"); // of the first page; -1: all of a short answer
+        QTest::newRow("more hits than a page") << u"KAPAKLI KUTU"_s << kDealer << 100;
+        QTest::newRow("more hits than a page, representative") << u"KAPAKLI"_s << kRep << 100;
+        QTest::newRow("fewer hits than a page") << u"ŞANZIMAN YAĞI"_s << kDealer << -1;
+        QTest::newRow("no hit") << u"ZZQQXX"_s << kDealer << 0;
+        QTest::newRow("empty text") << QString() << kDealer << 0;
+    }
+    void firstPageIsTheAnswersBeginning()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, device);
+        QFETCH(int, rows);
+        const QList<Value> args{Value::string(text), DistributorFixture::object(f->session(device))};
+        const wire::Table whole = f->table(u"StokAraGetirBelvo"_s, args);
+        const wire::Table page = f->table(u"StokAraIlkSayfa"_s, args);
+        QCOMPARE(page.fields(), whole.fields());
+        if (rows < 0) {
+            QVERIFY(whole.rowCount() > 0 && whole.rowCount() < 100);
+            QCOMPARE(page.rowCount(), whole.rowCount());
+        } else {
+            QCOMPARE(page.rowCount(), rows);
+            QVERIFY(whole.rowCount() >= rows);
+        }
+        for (int r = 0; r < page.rowCount(); ++r) {
+            for (int c = 0; c < page.fieldCount(); ++c)
+                QVERIFY2(page.value(r, c) == whole.value(r, c), qPrintable(page.field(c).name));
+        }
+        dealer = f->session(kDealer); // the other tests' user
+    }
 };
 
 // seeding draws pictures with fonts

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../app/fakehost.h"
-#include "../app/signinfixture.h"
+#include "../app/recordingfixture.h"
 #include "../app/uidriver.h"
 
 #include "client/app/baglantiac.h"
@@ -46,7 +46,7 @@ public:
         });
         host = std::make_unique<FakePageHost>();
         if (fixture.started())
-            host->useServer(fixture.server().port(), fixture.sessionOf(device));
+            host->useServer(fixture.port(), fixture.sessionOf(device));
         sepet = new BasketPage(*host);
         stok = new StockListPage(*host, *sepet);
         host->window()->show();
@@ -61,7 +61,7 @@ public:
     Session &session() { return host->session(); }
     QString caption(PageHost::Page page) const { return host->caption(page); }
 
-    SignInFixture fixture; // first: the distributor outlives the pages
+    RecordingFixture fixture; // first: the distributor outlives the pages
     std::unique_ptr<FakePageHost> host;
     BasketPage *sepet = nullptr;   // owned by the host
     StockListPage *stok = nullptr; // owned by the host

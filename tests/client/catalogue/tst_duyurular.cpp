@@ -26,6 +26,12 @@ private:
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     }
+    // calls made at once come in any order
+    static QStringList sorted(QStringList methods)
+    {
+        methods.sort();
+        return methods;
+    }
 
 private slots:
     void init()
@@ -89,7 +95,8 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::newRow("#KAMPANYA#") << 0 << PageHost::CampaignStocks << u"KampanyaliVer2"_s;
         QTest::newRow("#YENİ#") << 1 << PageHost::NewStocks << u"YenilerVer2"_s;
-        QTest::newRow("search text") << 2 << PageHost::StockList << u"StokAraGetirBelvo"_s;
+        // the whole answer and its first page
+        QTest::newRow("search text") << 2 << PageHost::StockList << u"StokAraGetirBelvo StokAraIlkSayfa"_s;
         QTest::newRow("blank text: nothing") << 3 << PageHost::Announcements << QString();
     }
     void doubleClickFollowsTheRow()
@@ -106,10 +113,10 @@ private slots:
         if (method.isEmpty())
             QVERIFY2(methods.isEmpty(), qPrintable(methods.join(u' ')));
         else
-            QTRY_COMPARE(m_f->fixture.methods(), QStringList{method});
+            QTRY_COMPARE(sorted(m_f->fixture.methods()), method.split(u' '));
         if (page == PageHost::StockList) {
             QTRY_VERIFY(m_f->host->searchBox()->isEnabled());
-            QCOMPARE(m_f->fixture.requests(method).at(0).params.at(0).value.toString(), u"TRIGER"_s);
+            QCOMPARE(m_f->fixture.requests(u"StokAraGetirBelvo"_s).at(0).params.at(0).value.toString(), u"TRIGER"_s);
             QVERIFY(m_f->stok->stok().recordCount() > 0);
         }
     }

@@ -1,5 +1,6 @@
 #include "pagefixture.h"
 
+#include "client/app/tabbadge.h"
 #include "client/app/texts.h"
 #include "client/catalogue/sayikutusu.h"
 #include "client/catalogue/stokayarinti.h"
@@ -10,7 +11,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -320,6 +323,92 @@ private slots:
         else
             QVERIFY(m_f->stok->grid()->columnFilter(u"MARKA").isEmpty());
         m_f->host->showPage(PageHost::StockList);
+    }
+
+    // The first rows are on the screen while the whole answer is awaited. A
+    // user who clicks a row among them keeps it and the focus when the
+    // whole answer comes; otherwise the search box takes the focus as ever.
+    void firstRowsShownWhileTheWholeAnswerIsAwaited_data()
+    {
+        QTest::addColumn<bool>("clicksRow");
+        QTest::newRow("user clicks a row") << true;
+        QTest::newRow("user waits") << false;
+    }
+    void firstRowsShownWhileTheWholeAnswerIsAwaited()
+    {
+        QFETCH(bool, clicksRow);
+        QSignalSpy firstRows(m_f->stok, &StockListPage::firstRowsShown);
+        widgets::DataGrid *grid = m_f->stok->grid();
+        QTreeView *view = grid->view();
+        m_f->fixture.setDelay(u"StokAraGetirBelvo"_s, 1500);
+        box()->setText(u"F"_s);
+        QTest::keyClick(box(), Qt::Key_Return);
+        QVERIFY(firstRows.wait(10000));
+        QVERIFY(!box()->isEnabled());
+        QCOMPARE(stok().recordCount(), 100);
+        QCOMPARE(grid->model()->rowCount(), 100);
+        const QVariant clickedStock = stok().value(5, u"STOK_STOKNO");
+        if (clicksRow) {
+            const QRect row = view->visualRect(view->model()->index(5, 1));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+            QCOMPARE(grid->focusedRecord(), 5);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(box()->isEnabled(), 15000);
+        m_f->fixture.setDelay(u"StokAraGetirBelvo"_s, 0);
+        QCOMPARE(firstRows.count(), 1);
+        QVERIFY(stok().recordCount() > 100);
+        QCOMPARE(grid->model()->rowCount(), stok().recordCount());
+        QCOMPARE(caption(), SekmeBasligi(stok().recordCount(), u"Stok Listesi"_s));
+        if (clicksRow) {
+            QCOMPARE(grid->focusedRecord(), 5);
+            QCOMPARE(stok().value(5, u"STOK_STOKNO"), clickedStock);
+            QCOMPARE(m_f->host->window()->focusWidget(), static_cast<QWidget *>(view));
+        } else {
+            QCOMPARE(m_f->host->window()->focusWidget(), static_cast<QWidget *>(box()));
+            QCOMPARE(box()->selectedText(), u"F"_s);
+        }
+    }
+
+    // Whatever becomes of the first page, the whole answer is what stays
+    void firstPageNeverOutlivesTheWholeAnswer_data()
+    {
+        QTest::addColumn<QString>("method"); // the one made late or failing
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("firstRowsShown");
+        QTest::addColumn<bool>("wholeShown");
+        QTest::newRow("server without the first page") << u"StokAraIlkSayfa"_s << 0 << true << 0 << true;
+        QTest::newRow("first page after the whole answer") << u"StokAraIlkSayfa"_s << 800 << false << 0 << true;
+        QTest::newRow("whole answer fails after the first page") << u"StokAraGetirBelvo"_s << 800 << true << 1
+                                                                 << false;
+    }
+    void firstPageNeverOutlivesTheWholeAnswer()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, delayMs);
+        QFETCH(bool, fails);
+        QFETCH(bool, wholeShown);
+        QSignalSpy firstRows(m_f->stok, &StockListPage::firstRowsShown);
+        const qsizetype shown = m_f->fixture.shown.size();
+        m_f->fixture.setDelay(method, delayMs);
+        if (fails)
+            m_f->fixture.failWith(method, u"Bilinmeyen yöntem"_s);
+        const bool searched = search(u"F"_s);
+        QTest::qWait(delayMs + 300); // anything late has come meanwhile
+        m_f->fixture.setDelay(method, 0);
+        m_f->fixture.setRewrite(method, {});
+        QVERIFY(searched);
+        QTEST(int(firstRows.count()), "firstRowsShown");
+        if (!wholeShown) {
+            QVERIFY(!stok().isActive());
+            QCOMPARE(caption(), u"Stok Listesi"_s);
+            QCOMPARE(m_f->texts().mid(shown), QStringList{texts::kBaglantiKurulamiyor});
+        } else {
+            QVERIFY(stok().recordCount() > 100);
+            QCOMPARE(m_f->stok->grid()->model()->rowCount(), stok().recordCount());
+            QCOMPARE(caption(), SekmeBasligi(stok().recordCount(), u"Stok Listesi"_s));
+            QCOMPARE(m_f->fixture.shown.size(), shown); // a missing first page is nobody's business
+        }
     }
 
 private:

@@ -130,6 +130,8 @@ QList<Row> rows()
          {I(0)}, kStream},
         {"StokAraGetirBelvo", u"TServerMethods1.StokAraGetirBelvo"_s,
          [s](C &c) { return ans(c.StokAraGetirBelvo(sv(0), s())); }, {S(0), O(1)}, kTable},
+        {"StokAraIlkSayfa", u"TServerMethods1.StokAraIlkSayfa"_s,
+         [s](C &c) { return ans(c.StokAraIlkSayfa(sv(0), s())); }, {S(0), O(1)}, kTable},
         {"YenilerVer2", u"TServerMethods1.YenilerVer2"_s, [](C &c) { return ans(c.YenilerVer2(iv(0))); }, {I(0)},
          kTable},
         {"TeslimVer", u"TServerMethods1.TeslimVer"_s, [](C &c) { return ans(c.TeslimVer()); }, {}, kTable},
@@ -336,7 +338,7 @@ void TestServerMethods::everyServerMethodIsCovered()
     QStringList fromCatalogue;
     for (const wire::MethodSpec &m : wire::methodCatalogue())
         fromCatalogue.append(m.commandText());
-    QCOMPARE(fromRows.size(), 50);
+    QCOMPARE(fromRows.size(), 51);
     QCOMPARE(fromRows, fromCatalogue);
 }
 
