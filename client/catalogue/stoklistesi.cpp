@@ -311,14 +311,20 @@ void StockListPage::Ara(const QString &text)
         CallOptions::once().quiet());
 }
 
+// loaded while the grid is detached: one reset, no repaint per row
+void StockListPage::load(wire::Table table)
+{
+    m_stok.disableControls();
+    m_stok.setTable(std::move(table));
+    ParaBicimiVer(m_stok);
+    m_stok.enableControls();
+}
+
 void StockListPage::showFirstRows(wire::Table page)
 {
     if (page.rowCount() == 0)
         return;
-    m_stok.disableControls();
-    m_stok.setTable(std::move(page));
-    ParaBicimiVer(m_stok);
-    m_stok.enableControls();
+    load(std::move(page));
     m_grid->endUpdate();
     KolonYerlesimi();
     m_firstRowsShown = true;
@@ -339,11 +345,7 @@ void StockListPage::showAnswer(Reply<wire::Table> answer)
     if (firstRowsShown)
         m_grid->beginUpdate();
     if (answer.ok()) {
-        // loaded while the grid is detached: one reset, no repaint per row
-        m_stok.disableControls();
-        m_stok.setTable(answer.takeValue());
-        ParaBicimiVer(m_stok);
-        m_stok.enableControls();
+        load(answer.takeValue());
         m_host.setCaption(PageHost::StockList, SekmeBasligi(m_stok.recordCount(), u"Stok Listesi"_s));
     }
     araedit->setEnabled(true);

@@ -58,6 +58,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // the table into the stock dataset, with its money formats
+    void load(wire::Table table);
     void showFirstRows(wire::Table page);
     void showAnswer(Reply<wire::Table> answer);
     void applyUserType(int musteriTipi);
