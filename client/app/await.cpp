@@ -1,5 +1,6 @@
 #include "await.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -17,8 +18,35 @@ void TekSeferlikIsParcacigi(std::function<void()> job)
 }
 
 namespace await {
+
+namespace {
+// Calls seldom run more than a few at once (a window's lists, the basket,
+// the announcements); eight keep them from queueing on a two-core machine.
+constexpr int kPoolThreads = 8;
+} // namespace
+
+QThreadPool &pool()
+{
+    static QThreadPool programPool;
+    static const bool configured = [] {
+        programPool.setObjectName(QStringLiteral("varko-calls"));
+        programPool.setMaxThreadCount(qMax(kPoolThreads, QThread::idealThreadCount()));
+        // as the application does with Qt's global pool: no body outlives it
+        qAddPostRoutine(waitForBodies);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return programPool;
+}
+
 void waitForBodies()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    pool().waitForDone();
 }
+
+bool bodiesRunning()
+{
+    return pool().activeThreadCount() > 0;
+}
+
 } // namespace await

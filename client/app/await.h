@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -36,19 +37,29 @@ void whenFinished(const QFuture<T> &future, QObject *context, Continuation conti
     watcher->setFuture(future);
 }
 
-// Runs work on the global thread pool and returns its future, as
+// The program's own pool for server calls and background bodies. Not
+// Qt's global pool: the raster paint engine splits a large fill across
+// that one and the UI thread waits for the parts, so a call waiting there
+// for the network held up the window's repaint. Its threads mostly wait
+// for the network, so it has more of them than the machine has cores.
+QThreadPool &pool();
+
+// Runs work on the program's pool and returns its future, as
 // QtConcurrent::run does: what the caller did before happens before the
 // work (told to ThreadSanitizer, which does not see Qt's own locks).
 template<class Work>
 auto runInPool(Work &&work)
 {
     return wire::detail::handOver(
-        [](auto &&queued) { return QtConcurrent::run(std::forward<decltype(queued)>(queued)); },
+        [](auto &&queued) { return QtConcurrent::run(&pool(), std::forward<decltype(queued)>(queued)); },
         std::forward<Work>(work));
 }
 
 // waits until every started body has ended (tests, shutdown)
 void waitForBodies();
+
+// whether any body has yet to end (tests)
+bool bodiesRunning();
 
 } // namespace await
 

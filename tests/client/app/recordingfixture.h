@@ -2,6 +2,7 @@
 
 #include "signinfixture.h"
 
+#include "client/app/await.h"
 #include "client/app/session.h"
 #include "distributor/service.h"
 #include "wire/rpcserver.h"
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QThread>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -51,7 +51,7 @@ public:
     {
         // A load a test left running must end while its server is still
         // there: without it, the retry boxes would wait for a user.
-        (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 30000);
+        (void)QTest::qWaitFor([] { return !await::bodiesRunning(); }, 30000);
         QMetaObject::invokeMethod(
             m_rpc, [this] { m_rpc->shutdown(); delete m_rpc; }, Qt::BlockingQueuedConnection);
         m_network.quit();

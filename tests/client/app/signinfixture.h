@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/app/appearance.h"
+#include "client/app/await.h"
 #include "client/app/girisform.h"
 #include "client/app/messages.h"
 #include "client/app/process.h"
@@ -15,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -25,7 +25,7 @@
 inline void finishBackgroundCalls()
 {
     QDeadlineTimer deadline(30000);
-    while (QThreadPool::globalInstance()->activeThreadCount() > 0 && !deadline.hasExpired())
+    while (await::bodiesRunning() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 

@@ -3,7 +3,9 @@
 #include "client/app/uithread.h"
 
 #include <QApplication>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <atomic>
 #include <stdexcept>
@@ -82,6 +84,31 @@ private slots:
         auto handedOver = std::make_shared<bool>(false);
         TekSeferlikIsParcacigi([=] { uithread::runAndWait([=] { *handedOver = uithread::isUiThread(); }); });
         QTRY_VERIFY(*handedOver);
+    }
+
+    // A body may wait on the network for as long as a call takes, while
+    // Qt's raster engine hands large fills to Qt's global pool and the UI
+    // thread waits for them: bodies there froze repaints until a call ended.
+    void waitingBodiesLeaveQtsPoolFree()
+    {
+        QThreadPool *qtPool = QThreadPool::globalInstance();
+        const int held = qMin(qtPool->maxThreadCount(), await::pool().maxThreadCount());
+        QSemaphore network;
+        std::atomic<int> waiting = 0;
+        for (int i = 0; i < held; ++i) {
+            Async([&] {
+                ++waiting;
+                (void)network.tryAcquire(1, 10000);
+            }).Await(this, [] {});
+        }
+        QTRY_COMPARE(waiting.load(), held);
+        QSemaphore filled;
+        qtPool->start([&] { filled.release(); });
+        const bool ranBesideTheBodies = filled.tryAcquire(1, 5000);
+        network.release(held);
+        await::waitForBodies();
+        QVERIFY(ranBesideTheBodies);
+        QVERIFY(!await::bodiesRunning());
     }
 };
 

@@ -2,11 +2,12 @@
 #include "screensize.h"
 #include "uidriver.h"
 
+#include "client/app/await.h"
 #include "client/app/baglantiac.h"
 #include "client/app/bannerstrips.h"
+#include "client/app/inifile.h"
 #include "client/app/mainwindow.h"
 #include "client/app/startup.h"
-#include "client/app/inifile.h"
 #include "client/app/tabbadge.h"
 #include "client/app/workstation.h"
 #include "client/catalogue/acilisreklam.h"
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(w->GirisYap());
         w->BaslangicYuklemeleriniBaslat();
         w.reset();
-        QVERIFY(QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !await::bodiesRunning(); }, 10000));
         QTest::qWait(50);
         QVERIFY(m_fixture->shown.isEmpty());
     }

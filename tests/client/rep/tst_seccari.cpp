@@ -4,11 +4,12 @@
 
 #include "distributor/store.h"
 
+#include "client/app/await.h"
+#include "client/app/documents.h"
 #include "client/app/mainwindow.h"
 #include "client/app/tabbadge.h"
 #include "client/app/workstation.h"
 #include "client/orders/bakiyesiparisler.h"
-#include "client/app/documents.h"
 #include "client/rep/reportdownload.h"
 #include "client/rep/representativedesk.h"
 #include "client/rep/seccari.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
 
 namespace {
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(w.findChild<QPushButton *>(u"musteritus"_s)->isVisible());
         // the rest of the start-up loads end before their server goes, or a
         // later test would see their connection boxes
-        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(await::bodiesRunning(), false, 30000);
     }
 
     void vazgecEndsTheProgram_data()
