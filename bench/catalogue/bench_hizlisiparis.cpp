@@ -14,6 +14,7 @@
 #include "client/app/mainwindow.h"
 #include "client/app/messages.h"
 #include "client/app/process.h"
+#include "client/app/programstyle.h"
 #include "client/app/startup.h"
 #include "client/catalogue/quickorderwindow.h"
 #include "client/orders/sepetsayfasi.h"
@@ -202,6 +203,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // the program's look, as its start-up sets it
+    QApplication::setStyle(new ProgramStyle);
     benchmark::Initialize(&argc, argv);
 
     distributor::DistributorOptions o;

@@ -22,6 +22,7 @@
 #include "client/app/startup.h"
 #include "client/app/messages.h"
 #include "client/app/process.h"
+#include "client/app/programstyle.h"
 #include "client/catalogue/stoklistesi.h"
 #include "tests/client/app/uidriver.h"
 #include "client/widgets/datagrid.h"
@@ -337,6 +338,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
+    // the program's look, as its start-up sets it
+    QApplication::setStyle(new ProgramStyle);
     benchmark::Initialize(&argc, argv);
 
     distributor::DistributorOptions o;

@@ -1,11 +1,11 @@
 #include "appearance.h"
 #include "mainwindow.h"
+#include "programstyle.h"
 #include "startup.h"
 
 #include "wire/answermemory.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 int main(int argc, char *argv[])
 {
@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     wire::keepFreedMemoryForAnswers(32 * 1024 * 1024);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varko"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ProgramStyle);
     appearance::loadFonts();
     appearance::speakTurkish(app);
 

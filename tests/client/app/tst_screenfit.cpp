@@ -8,6 +8,7 @@
 
 #include "client/app/appearance.h"
 #include "client/app/mainwindow.h"
+#include "client/app/programstyle.h"
 #include "client/app/tabbadge.h"
 #include "client/app/startup.h"
 #include "client/catalogue/acilisreklam.h"
@@ -25,7 +26,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -68,7 +68,7 @@ private slots:
     // the look and the formats the program starts with
     void initTestCase()
     {
-        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+        QApplication::setStyle(new ProgramStyle);
         appearance::loadFonts();
         appearance::speakTurkish(*QCoreApplication::instance());
     }
