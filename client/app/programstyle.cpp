@@ -6,17 +6,23 @@
 #include <QStyleFactory>
 #include <QStyleOptionComplex>
 
+#include <cmath>
+
 namespace {
 // the raster engine fills fewer than 96 spans on the calling thread, and a
 // scroll bar's outlines give up to two spans a line
 constexpr int kBandHeight = 32;
 
-// a band copied as it was drawn looks the same only on a raster target
-// that is not scaled or faded
+// A band copied as it was drawn looks the same only on a raster target
+// that is not scaled or faded, where bands begin on whole pixels.
 bool paintsAsDrawn(const QPainter *painter)
 {
+    const QTransform &transform = painter->worldTransform();
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const auto whole = [](qreal v) { return v == std::floor(v); };
     return painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster
-           && painter->worldTransform().type() <= QTransform::TxTranslate && painter->opacity() >= 1.0;
+           && transform.type() <= QTransform::TxTranslate && whole(transform.dx() * ratio)
+           && whole(transform.dy() * ratio) && whole(kBandHeight * ratio) && painter->opacity() >= 1.0;
 }
 } // namespace
 

@@ -44,7 +44,7 @@ QImage drawn(const QStyle &style, const QStyleOptionSlider &option, qreal ratio)
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.translate(7, 11);
+    painter.translate(8, 12);
     painter.setClipRect(option.rect);
     style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
     return image;
@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("a band and a line") << QSize(15, 33) << Qt::Vertical << 1.0;
         QTest::newRow("a wide horizontal bar") << QSize(900, 15) << Qt::Horizontal << 1.0;
         QTest::newRow("on a high-density screen") << QSize(15, 401) << Qt::Vertical << 2.0;
+        QTest::newRow("at 125 % scaling") << QSize(15, 401) << Qt::Vertical << 1.25;
+        QTest::newRow("at 110 %: bands would fall between pixels") << QSize(15, 401) << Qt::Vertical << 1.1;
     }
     void scrollBarsLookAsFusionDrawsThem()
     {
