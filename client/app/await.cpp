@@ -23,19 +23,23 @@ namespace {
 // Calls seldom run more than a few at once (a window's lists, the basket,
 // the announcements); eight keep them from queueing on a two-core machine.
 constexpr int kPoolThreads = 8;
+
+class ProgramPool : public QThreadPool
+{
+public:
+    ProgramPool()
+    {
+        setObjectName(QStringLiteral("varko-calls"));
+        setMaxThreadCount(qMax(kPoolThreads, QThread::idealThreadCount()));
+        // as the application does with Qt's global pool: no body outlives it
+        qAddPostRoutine(waitForBodies);
+    }
+};
 } // namespace
 
 QThreadPool &pool()
 {
-    static QThreadPool programPool;
-    static const bool configured = [] {
-        programPool.setObjectName(QStringLiteral("varko-calls"));
-        programPool.setMaxThreadCount(qMax(kPoolThreads, QThread::idealThreadCount()));
-        // as the application does with Qt's global pool: no body outlives it
-        qAddPostRoutine(waitForBodies);
-        return true;
-    }();
-    Q_UNUSED(configured);
+    static ProgramPool programPool;
     return programPool;
 }
 

@@ -23,7 +23,7 @@ QStyleOptionSlider scrollBarOption(const QSize &size, Qt::Orientation orientatio
     bar.setPageStep(10);
     bar.setValue(1200);
     QStyleOptionSlider option;
-    option.initFrom(&bar);
+    option.initFrom(&bar); // its rect: the bar's own, from its corner
     option.subControls = QStyle::SC_All;
     option.orientation = orientation;
     option.minimum = bar.minimum();
@@ -77,8 +77,7 @@ private slots:
         QFETCH(qreal, ratio);
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
         const ProgramStyle program;
-        QStyleOptionSlider option = scrollBarOption(size, orientation);
-        option.rect = QRect(QPoint(0, 0), size);
+        const QStyleOptionSlider option = scrollBarOption(size, orientation);
         QCOMPARE(drawn(program, option, ratio), drawn(*fusion, option, ratio));
     }
 
@@ -98,8 +97,7 @@ private slots:
         }
         QTRY_COMPARE(busy.load(), qtPool->maxThreadCount());
         const ProgramStyle program;
-        QStyleOptionSlider option = scrollBarOption(QSize(15, 700), Qt::Vertical);
-        option.rect = QRect(0, 0, 15, 700);
+        const QStyleOptionSlider option = scrollBarOption(QSize(15, 700), Qt::Vertical);
         (void)drawn(program, option, 1.0);
         const bool drawnBeforeThePoolWasFree = busy.load() == qtPool->maxThreadCount();
         release.release(qtPool->maxThreadCount());
