@@ -194,12 +194,10 @@ QByteArray Service::stockSearch(const Args &a, int limit)
     const QStringList terms = searchTerms(a.text(0)).mid(0, kMaxSearchTerms);
     // the index gives the first stock numbers that match; only those rows
     // are read and priced, in stock number order
-    StockMatch match;
+    StockMatch match{u"WHERE 1 = 0"_s, {}};
     if (!terms.isEmpty())
         match = m_store.dialect().matchingStocks(terms, limit);
-    const QString where = terms.isEmpty() ? u"WHERE 1 = 0"_s
-                                          : u"WHERE S.STOKNO IN (%1) ORDER BY S.STOKNO"_s.arg(match.sql);
-    return stockPacket(where, match.binds, carino, user.type != 4, user);
+    return stockPacket(match.rest, match.binds, carino, user.type != 4, user);
 }
 
 wire::Value Service::YenilerVer2(const Args &a)

@@ -124,19 +124,19 @@ StockMatch fts5MatchingStocks(const QStringList &terms, int limit)
             // a longer word is looked up by its first letters and checked
             // against the stock's search words
             lookup = u'"' + prefixToken(t, kIndexedPrefix) + u'"';
-            checks << u" AND instr(V.ARAMA, ?) > 0"_s;
+            checks << u" AND instr(S.ARAMA, ?) > 0"_s;
             m.binds << QVariant(u' ' + t);
         }
         if (!lookups.contains(lookup))
             lookups << lookup;
     }
     m.binds.prepend(lookups.join(u" AND "_s));
-    if (checks.isEmpty()) {
-        m.sql = u"SELECT rowid FROM STOKARA WHERE STOKARA MATCH ? ORDER BY rowid LIMIT %1"_s.arg(limit);
-    } else {
-        m.sql = u"SELECT A.rowid FROM STOKARA A JOIN STOK V ON V.STOKNO = A.rowid WHERE STOKARA MATCH ?"_s
-                + checks.join(QString()) + u" ORDER BY A.rowid LIMIT %1"_s.arg(limit);
-    }
+    // The index drives the join: it gives its stock numbers in ascending
+    // order, each stock row is read once (for the checks and the answer
+    // alike), and the limit ends the walk. Ordered by the index's own
+    // number: ordered by S.STOKNO, SQLite would sort every row again.
+    m.rest = u"JOIN STOKARA A ON A.rowid = S.STOKNO WHERE A.STOKARA MATCH ?"_s + checks.join(QString())
+             + u" ORDER BY A.rowid LIMIT %1"_s.arg(limit);
     return m;
 }
 
@@ -184,8 +184,8 @@ StockMatch trigramMatchingStocks(const QStringList &terms, int limit)
         conditions << u"ARAMA LIKE ? ESCAPE '\\'"_s;
         m.binds << QVariant(u"% "_s + likeEscaped(t) + u'%');
     }
-    m.sql = u"SELECT STOKNO FROM STOK WHERE "_s + conditions.join(u" AND "_s)
-            + u" ORDER BY STOKNO LIMIT %1"_s.arg(limit);
+    m.rest = u"WHERE S.STOKNO IN (SELECT STOKNO FROM STOK WHERE "_s + conditions.join(u" AND "_s)
+             + u" ORDER BY STOKNO LIMIT %1) ORDER BY S.STOKNO"_s.arg(limit);
     return m;
 }
 

@@ -8,10 +8,11 @@ class QSqlDatabase;
 
 namespace distributor {
 
-// A query with its bound values, in order.
+// The clauses that follow "FROM STOK S" in a query of the matching stocks
+// (joins, conditions, order and limit), with their bound values in order.
 struct StockMatch
 {
-    QString sql;
+    QString rest;
     QVariantList binds;
 };
 
@@ -49,9 +50,10 @@ struct SqlDialect
     // so that searchIndexBuild makes it anew; empty where that version's
     // index is this one's.
     QStringList searchIndexDrop;
-    // A query of the stock numbers that have, for every term (letters and
-    // digits only), a search word beginning with it: in ascending order, at
-    // most `limit` of them, answered by the index.
+    // The clauses over STOK S that keep the stocks having, for every term
+    // (letters and digits only), a search word beginning with it: in
+    // ascending stock number order, at most `limit` of them, answered by
+    // the index.
     StockMatch (*matchingStocks)(const QStringList &terms, int limit) = nullptr;
 
     // Run for each table with a numbering key ({KEY}) after rows were

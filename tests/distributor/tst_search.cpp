@@ -17,9 +17,11 @@ using wire::Value;
 namespace {
 
 constexpr int kFirstOwn = 900001;
-// stocks sharing one word, more than the answer may hold
-constexpr int kCapStocks = 5050;
+// stocks sharing one word, more than the answer may hold; the first of
+// them have a long word that only begins as the others' does
+constexpr int kCapStocks = 5150;
 constexpr int kFirstCapStock = 910001;
+constexpr int kLookalikeStocks = 100;
 
 struct OwnStock
 {
@@ -84,7 +86,7 @@ class TestSearch : public QObject
     static QList<int> matching(distributor::Store &store, const QString &text)
     {
         const distributor::StockMatch m = store.dialect().matchingStocks(distributor::searchTerms(text), 100);
-        Query q(store.database(), m.sql);
+        Query q(store.database(), u"SELECT S.STOKNO FROM STOK S "_s + m.rest);
         for (const QVariant &v : m.binds)
             q.bind(v);
         q.exec();
@@ -103,7 +105,9 @@ private slots:
             for (const OwnStock &s : ownStocks())
                 insertStock(db, store.dialect(), s.stokno, s.texts, s.codes);
             for (int i = 0; i < kCapStocks; ++i)
-                insertStock(db, store.dialect(), kFirstCapStock + i, {u"Kapaklı Kutu"_s, u"Varko"_s, QString()},
+                insertStock(db, store.dialect(), kFirstCapStock + i,
+                            {i < kLookalikeStocks ? u"Kapaklı Kutucuklax"_s : u"Kapaklı Kutucuklar"_s, u"Varko"_s,
+                             QString()},
                             {u"KPK%1"_s.arg(i)});
         });
         dealer = f->session(kDealer);
@@ -241,6 +245,13 @@ private slots:
         QCOMPARE(all.size(), 5000);
         for (int i = 0; i < all.size(); ++i)
             QCOMPARE(all[i], kFirstCapStock + i);
+
+        // a word past nine letters is checked before the cap counts: the
+        // stocks whose word only begins alike are neither sent nor counted
+        const QList<int> checked = search(u"KUTUCUKLAR"_s);
+        QCOMPARE(checked.size(), 5000);
+        for (int i = 0; i < checked.size(); ++i)
+            QCOMPARE(checked[i], kFirstCapStock + kLookalikeStocks + i);
 
         const QList<int> broad = search(u"F"_s);
         QVERIFY(broad.size() > 1);
