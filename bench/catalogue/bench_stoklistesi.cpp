@@ -283,44 +283,64 @@ int rowsOf(const wire::Response &r, const QString &query)
 // and p99 of all, and of the two-word queries. Returns the query with the
 // largest answer. Twenty rounds give the 18 two-word queries 360 times,
 // so that their p99 is a percentile (the fourth slowest) and not simply
-// the slowest time, which is printed beside it.
+// the slowest time, which is printed beside it. A round asks every query
+// once, as a server meets them mixed. The first round is printed apart:
+// it reads the store's pages into memory for the first time, which a
+// running server has done long before.
 QString measureQueryList()
 {
     const QByteArray session = wire::marshal(g_window->session().sbilgi());
     constexpr int kRounds = 20;
-    std::vector<double> all, twoWords;
-    QString largest;
-    int largestRows = -1;
-    for (const BenchQuery &q : kQueries) {
-        const QString text = QString::fromUtf16(q.text);
-        const wire::Request request = searchRequest(session, text);
-        int rows = -1;
-        std::vector<double> times;
-        for (int round = 0; round < kRounds; ++round) {
-            QElapsedTimer clock;
-            clock.start();
-            const wire::Response r = g_server->service().handle(request, &g_caller);
-            const double ms = clock.nsecsElapsed() / 1e6;
-            if (round == 0)
-                rows = rowsOf(r, text);
-            all.push_back(ms);
-            times.push_back(ms);
-            if (std::string(q.kind) == "two words")
-                twoWords.push_back(ms);
-        }
-        std::sort(times.begin(), times.end());
-        std::printf("  %-26s %-24s %5d rows  median %6.2f ms\n", qPrintable(text), q.kind, rows,
-                    times[times.size() / 2]);
-        if (rows > largestRows) {
-            largestRows = rows;
-            largest = text;
-        }
-    }
+    const size_t queryCount = std::size(kQueries);
+    std::vector<wire::Request> requests;
+    for (const BenchQuery &q : kQueries)
+        requests.push_back(searchRequest(session, QString::fromUtf16(q.text)));
+    auto isTwoWords = [](const BenchQuery &q) { return std::string(q.kind) == "two words"; };
     auto percentile = [](std::vector<double> v, double p) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
     };
-    std::printf("server time over %zu queries x %d: p50 %.2f ms, p99 %.2f ms\n", std::size(kQueries), kRounds,
+
+    std::vector<int> rows(queryCount, -1);
+    std::vector<double> firstRound, firstRoundTwoWords;
+    std::vector<std::vector<double>> times(queryCount);
+    for (int round = 0; round <= kRounds; ++round) {
+        for (size_t i = 0; i < queryCount; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const wire::Response r = g_server->service().handle(requests[i], &g_caller);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            if (round == 0) {
+                rows[i] = rowsOf(r, QString::fromUtf16(kQueries[i].text));
+                firstRound.push_back(ms);
+                if (isTwoWords(kQueries[i]))
+                    firstRoundTwoWords.push_back(ms);
+            } else {
+                times[i].push_back(ms);
+            }
+        }
+    }
+
+    std::vector<double> all, twoWords;
+    QString largest;
+    int largestRows = -1;
+    for (size_t i = 0; i < queryCount; ++i) {
+        const QString text = QString::fromUtf16(kQueries[i].text);
+        std::printf("  %-26s %-24s %5d rows  median %6.2f ms\n", qPrintable(text), kQueries[i].kind, rows[i],
+                    percentile(times[i], 0.5));
+        all.insert(all.end(), times[i].begin(), times[i].end());
+        if (isTwoWords(kQueries[i]))
+            twoWords.insert(twoWords.end(), times[i].begin(), times[i].end());
+        if (rows[i] > largestRows) {
+            largestRows = rows[i];
+            largest = text;
+        }
+    }
+    std::printf("first round, the store's pages read for the first time: p50 %.2f ms, slowest %.2f ms; "
+                "two-word queries: p50 %.2f ms, slowest %.2f ms\n",
+                percentile(firstRound, 0.5), percentile(firstRound, 1.0), percentile(firstRoundTwoWords, 0.5),
+                percentile(firstRoundTwoWords, 1.0));
+    std::printf("server time over %zu queries x %d rounds after it: p50 %.2f ms, p99 %.2f ms\n", queryCount, kRounds,
                 percentile(all, 0.5), percentile(all, 0.99));
     std::printf("two-word prefix queries: p50 %.2f ms, p99 %.2f ms (goal p99 <= 30 ms), slowest %.2f ms\n",
                 percentile(twoWords, 0.5), percentile(twoWords, 0.99),
